@@ -29,6 +29,7 @@ tq_pkg(swscale    libswscale)
 tq_pkg(swresample libswresample)
 tq_pkg(avfilter   libavfilter)
 tq_pkg(avdevice   libavdevice)
+tq_pkg(httplib    cpp-httplib)
 
 # The OpenCV modules come without a pkg-config file unless the whole of
 # libopencv-dev is installed; take the few libraries the face detector needs.
@@ -40,15 +41,11 @@ foreach(lib opencv_objdetect opencv_imgproc opencv_imgcodecs opencv_core)
   target_link_libraries(deps::opencv INTERFACE ${${lib}_LIBRARY})
 endforeach()
 
-# Header-only packages.
+# Header-only package.
 find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h REQUIRED)
 add_library(deps::rapidjson INTERFACE IMPORTED)
 target_include_directories(deps::rapidjson INTERFACE ${RAPIDJSON_INCLUDE_DIR})
 
-find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
-add_library(deps::httplib INTERFACE IMPORTED)
-target_include_directories(deps::httplib INTERFACE ${HTTPLIB_INCLUDE_DIR})
-target_link_libraries(deps::httplib INTERFACE Threads::Threads)
 
 find_package(GTest REQUIRED)
 find_package(benchmark QUIET)
