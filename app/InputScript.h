@@ -1,0 +1,44 @@
+#pragma once
+
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// One line of an input script. Coordinates are design points (1136 x 640,
+// origin bottom-left); accelerometer samples are in g as the phone reports
+// them ("pose" names a phone pose instead).
+struct ScriptCommand {
+    enum class Kind {
+        TouchDown,  // down X Y [ID]
+        TouchMove,  // move X Y [ID]
+        TouchUp,    // up X Y [ID]
+        Tap,        // tap X Y: down, one frame, up
+        Back,       // back
+        Accelerate, // accel X Y Z
+        Pose,       // pose forehead|down|up
+        Wait,       // wait FRAMES | wait 1.5s
+        Screenshot, // screenshot FILE.png
+        Background, // background
+        Foreground, // foreground
+        Log,        // log TEXT
+        Quit,       // quit
+    };
+
+    Kind kind = Kind::Wait;
+    float x = 0, y = 0, z = 0;
+    int touchId = 0;
+    int frames = 0;
+    std::string text;
+    int line = 0;
+};
+
+// Parses a whole script; '#' starts a comment. Returns false with a message
+// naming the line when something cannot be read.
+bool parseInputScript(std::istream& in, std::vector<ScriptCommand>& commands, std::string& error);
+
+// The accelerometer sample of a named pose, or false for an unknown name.
+bool poseSample(const std::string& name, float& x, float& y, float& z);
+
+} // namespace app
