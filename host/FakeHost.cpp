@@ -12,7 +12,9 @@
 
 namespace host {
 
+namespace {
 using MethodKey = std::pair<std::string, std::string>;
+} // namespace
 
 // Shared with the bridge's entries, so a call racing the fake host's end
 // still finds live state.
@@ -55,10 +57,9 @@ FakeHost::~FakeHost()
     uninstall();
 }
 
+// Installing again is harmless and puts back what a cleared bridge lost.
 void FakeHost::install()
 {
-    if (m_installed)
-        return;
     std::weak_ptr<State> weak = m_state;
     JavaBridge::shared().setCallObserver([weak](const StaticCall& call) {
         if (auto state = weak.lock()) {
@@ -116,9 +117,10 @@ void FakeHost::script(const std::string& className, const std::string& method)
     MethodKey key(className, method);
     {
         std::lock_guard<std::mutex> lock(m_state->mutex);
-        if (!m_state->registered.insert(key).second)
-            return;
+        m_state->registered.insert(key);
     }
+    // Registered again every time, so a test that cleared the bridge behind
+    // our back still gets its scripts answered.
     std::weak_ptr<State> weak = m_state;
     JavaBridge::shared().registerStatic(className, method, JavaBridge::kAnySignature,
                                         [weak, className, method](const std::vector<Value>& args) {

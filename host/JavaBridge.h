@@ -58,7 +58,8 @@ public:
     // them). One observer; an empty function removes it.
     void setCallObserver(CallObserver observer);
 
-    // Forgets every method, native and the observer.
+    // Forgets every method, native and the observer (an installed fake host
+    // then records nothing until its install() is called again).
     void clear();
 
 private:

@@ -1,5 +1,6 @@
 #include "host/Value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -147,6 +148,12 @@ int Value::toInt() const
     switch (type()) {
     case Type::Float: return saturate<int>(std::get<float>(m_data));
     case Type::Double: return saturate<int>(std::get<double>(m_data));
+    case Type::String: {
+        // Out-of-range text clamps, as strtol does.
+        std::int64_t value = parseInteger(std::get<std::string>(m_data));
+        return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                         std::numeric_limits<int>::max()));
+    }
     default: return static_cast<int>(toLong()); // wraps, as Java's (int) does
     }
 }

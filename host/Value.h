@@ -23,13 +23,7 @@ public:
     // Java's byte/short/char/int arrive as Int, wider integers as Long.
     template <class T>
         requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-    Value(T value)
-    {
-        if constexpr (sizeof(T) < 4 || (sizeof(T) == 4 && std::is_signed_v<T>))
-            m_data = static_cast<int>(value);
-        else
-            m_data = static_cast<std::int64_t>(value);
-    }
+    Value(T value) : m_data(widen(value)) {}
     Value(float value) : m_data(value) {}
     Value(double value) : m_data(value) {}
     Value(const char* text) : m_data(std::string(text ? text : "")) {}
@@ -50,7 +44,8 @@ public:
 
     // Conversions follow Java's casts between numbers (wrap from long to int,
     // saturate from floating point, NaN is 0); text is read as a decimal
-    // number and "true" (any case) is true.
+    // number like atoi but clamped, and "true" (any case) or a non-zero
+    // number is true.
     bool toBool() const;
     int toInt() const;
     std::int64_t toLong() const;
@@ -72,6 +67,15 @@ public:
     bool operator==(const Value& other) const = default;
 
 private:
+    template <class T>
+    static auto widen(T value)
+    {
+        if constexpr (sizeof(T) < 4 || (sizeof(T) == 4 && std::is_signed_v<T>))
+            return static_cast<int>(value);
+        else
+            return static_cast<std::int64_t>(value);
+    }
+
     // Alternatives in the order of Type.
     std::variant<std::monostate, bool, int, std::int64_t, float, double, std::string, Bytes> m_data;
 };
