@@ -38,6 +38,7 @@ public:
     // Null when no context could be made. The new view becomes the current one.
     static GLView* create(Mode mode = Mode::Auto, Size frameSize = {kDefaultFrameWidth, kDefaultFrameHeight},
                           const std::string& title = "");
+    GLView();
     bool init(Mode mode, Size frameSize, const std::string& title);
     ~GLView() override;
     GLView(const GLView&) = delete;
@@ -93,8 +94,6 @@ public:
     // The default framebuffer as RGBA bytes, top row first, frame size.
     // Read before swapBuffers: a swapped window's back buffer is undefined.
     bool readPixels(std::vector<unsigned char>& rgba) const;
-
-    GLView();
 
 private:
     void updateDesignResolution();
