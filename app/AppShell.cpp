@@ -1,0 +1,326 @@
+#include "app/AppShell.h"
+
+#include "engine/input/InputInjection.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Log.h"
+#include "engine/render/DirectorView.h"
+#include "engine/render/GLView.h"
+#include "engine/render/Image.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace app {
+
+namespace {
+constexpr float kFrame = 1.0f / 60;
+
+struct Pose {
+    bool active = false;
+    float x = 0, y = 0, z = 0;
+};
+Pose g_pose; // the phone's current pose, sampled every frame once set
+
+void setPose(const std::string& name)
+{
+    Pose pose;
+    if (poseSample(name, pose.x, pose.y, pose.z)) {
+        pose.active = true;
+        g_pose = pose;
+    }
+}
+} // namespace
+
+bool parseShellOptions(int argc, char** argv, ShellOptions& options, std::string& error)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) {
+                error = std::string(name) + " needs a value";
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--fixed-clock") {
+            options.fixedClock = true;
+        } else if (arg == "--script") {
+            const char* v = value("--script");
+            if (!v)
+                return false;
+            options.scriptPath = v;
+        } else if (arg == "--frames") {
+            const char* v = value("--frames");
+            if (!v)
+                return false;
+            char* end = nullptr;
+            long frames = std::strtol(v, &end, 10);
+            if (*end || frames < 0) {
+                error = "--frames needs a whole number";
+                return false;
+            }
+            options.frames = static_cast<int>(frames);
+        } else if (arg == "--screenshots") {
+            const char* v = value("--screenshots");
+            if (!v)
+                return false;
+            options.screenshotDir = v;
+        } else {
+            error = "unknown argument " + arg
+                + " (use --headless, --script FILE, --frames N, --fixed-clock, --screenshots DIR)";
+            return false;
+        }
+    }
+    return true;
+}
+
+AppShell::AppShell(ShellOptions options) : m_options(std::move(options)) {}
+
+AppShell::~AppShell()
+{
+    if (m_view) {
+        engine::attachViewToDirector(nullptr);
+        m_view->end();
+        m_view->release();
+    }
+}
+
+void AppShell::setBackgroundCallbacks(std::function<void()> background, std::function<void()> foreground)
+{
+    m_background = std::move(background);
+    m_foreground = std::move(foreground);
+}
+
+bool AppShell::open()
+{
+    if (!m_options.scriptPath.empty()) {
+        std::ifstream in(m_options.scriptPath);
+        if (!in) {
+            std::fprintf(stderr, "cannot read the script %s\n", m_options.scriptPath.c_str());
+            return false;
+        }
+        std::string error;
+        if (!parseInputScript(in, m_script, error)) {
+            std::fprintf(stderr, "%s: %s\n", m_options.scriptPath.c_str(), error.c_str());
+            return false;
+        }
+    }
+    auto mode = m_options.headless ? engine::GLView::Mode::Headless : engine::GLView::Mode::Auto;
+    m_view = engine::GLView::create(mode, {1136, 640}, "翻翻猜猜");
+    if (!m_view) {
+        std::fprintf(stderr, "no OpenGL ES 2.0 context could be made\n");
+        return false;
+    }
+    m_view->retain();
+    engine::attachViewToDirector(m_view);
+    std::printf("view: %s, %.0f x %.0f\n", m_view->getBackendName(), m_view->getFrameSize().width,
+                m_view->getFrameSize().height);
+    m_view->setEventCallback([this](const SDL_Event& event) {
+        auto toDesign = [this](int px, int py) {
+            const engine::Rect& port = m_view->getViewPortRect();
+            float x = (px - port.origin.x) / m_view->getScaleX();
+            float y = (m_view->getFrameSize().height - py - port.origin.y) / m_view->getScaleY();
+            return engine::Point(x, y);
+        };
+        switch (event.type) {
+        case SDL_QUIT:
+            m_quit = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                auto p = toDesign(event.button.x, event.button.y);
+                engine::input::injectTouchBegan(0, p.x, p.y);
+                m_mouseDown = true;
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (m_mouseDown) {
+                auto p = toDesign(event.motion.x, event.motion.y);
+                engine::input::injectTouchMoved(0, p.x, p.y);
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && m_mouseDown) {
+                auto p = toDesign(event.button.x, event.button.y);
+                engine::input::injectTouchEnded(0, p.x, p.y);
+                m_mouseDown = false;
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (event.key.repeat)
+                break;
+            switch (event.key.keysym.sym) {
+            case SDLK_ESCAPE: engine::input::injectBackKey(); break;
+            case SDLK_f: setPose("forehead"); break;
+            case SDLK_DOWN: setPose("down"); break;
+            case SDLK_UP: setPose("up"); break;
+            case SDLK_F12: m_pendingScreenshots.push_back("screenshot-" + std::to_string(m_frame) + ".png"); break;
+            default: break;
+            }
+            break;
+        case SDL_KEYUP:
+            // Letting go of a tilt brings the phone back to the forehead.
+            if (event.key.keysym.sym == SDLK_DOWN || event.key.keysym.sym == SDLK_UP)
+                setPose("forehead");
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && m_background)
+                m_background();
+            else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && m_foreground)
+                m_foreground();
+            break;
+        default:
+            break;
+        }
+    });
+    if (m_start)
+        m_start(static_cast<int>(m_view->getFrameSize().width), static_cast<int>(m_view->getFrameSize().height));
+    return true;
+}
+
+std::string AppShell::screenshotPath(const std::string& name) const
+{
+    if (!name.empty() && name[0] == '/')
+        return name;
+    std::string dir = m_options.screenshotDir.empty() ? engine::FileUtils::dataRoot() + "screenshots/"
+                                                      : m_options.screenshotDir + "/";
+    return dir + name;
+}
+
+bool AppShell::saveScreenshot(const std::string& path)
+{
+    std::vector<unsigned char> rgba;
+    if (!m_view || !m_view->readPixels(rgba))
+        return false;
+    auto size = m_view->getFrameSize();
+    engine::RefPtr<engine::Image> image(
+        engine::Image::createWithRawData(rgba.data(), static_cast<int>(size.width), static_cast<int>(size.height), false));
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    bool saved = image && image->saveToFile(path, false);
+    std::printf("screenshot %s: %s\n", saved ? "saved" : "FAILED", path.c_str());
+    return saved;
+}
+
+void AppShell::execute(const ScriptCommand& command)
+{
+    using Kind = ScriptCommand::Kind;
+    switch (command.kind) {
+    case Kind::TouchDown:
+        std::printf("touch down %d at (%.0f, %.0f)\n", command.touchId, command.x, command.y);
+        engine::input::injectTouchBegan(command.touchId, command.x, command.y);
+        break;
+    case Kind::TouchMove:
+        engine::input::injectTouchMoved(command.touchId, command.x, command.y);
+        break;
+    case Kind::TouchUp:
+        std::printf("touch up %d at (%.0f, %.0f)\n", command.touchId, command.x, command.y);
+        engine::input::injectTouchEnded(command.touchId, command.x, command.y);
+        break;
+    case Kind::Tap:
+        std::printf("tap at (%.0f, %.0f)\n", command.x, command.y);
+        engine::input::injectTouchBegan(command.touchId, command.x, command.y);
+        m_waitFrames = 1; // the release comes a frame later, as a finger does
+        m_script.insert(m_script.begin() + static_cast<std::ptrdiff_t>(m_next),
+                        ScriptCommand{ScriptCommand::Kind::TouchUp, command.x, command.y, 0, command.touchId, 0, {}, command.line});
+        break;
+    case Kind::Back:
+        std::printf("back key\n");
+        engine::input::injectBackKey();
+        break;
+    case Kind::Accelerate:
+        g_pose = Pose{true, command.x, command.y, command.z};
+        break;
+    case Kind::Pose:
+        std::printf("pose %s\n", command.text.c_str());
+        setPose(command.text);
+        break;
+    case Kind::Wait:
+        m_waitFrames = command.frames;
+        break;
+    case Kind::Screenshot:
+        m_pendingScreenshots.push_back(command.text);
+        break;
+    case Kind::Background:
+        std::printf("to the background\n");
+        if (m_background)
+            m_background();
+        break;
+    case Kind::Foreground:
+        std::printf("back to the foreground\n");
+        if (m_foreground)
+            m_foreground();
+        break;
+    case Kind::Log:
+        std::printf("# %s\n", command.text.c_str());
+        break;
+    case Kind::Quit:
+        m_quit = true;
+        break;
+    }
+}
+
+void AppShell::runScriptCommands()
+{
+    if (m_waitFrames > 0) {
+        --m_waitFrames;
+        return;
+    }
+    while (m_next < m_script.size() && m_waitFrames == 0 && !m_quit)
+        execute(m_script[m_next++]);
+    if (m_waitFrames > 0)
+        --m_waitFrames;
+}
+
+void AppShell::frame()
+{
+    m_view->pollEvents();
+    runScriptCommands();
+    if (g_pose.active)
+        engine::input::injectAcceleration(g_pose.x, g_pose.y, g_pose.z);
+
+    auto* director = engine::Director::getInstance();
+    if (m_options.fixedClock)
+        director->drawFrame(kFrame);
+    else
+        director->mainLoop();
+
+    for (const auto& name : m_pendingScreenshots)
+        saveScreenshot(screenshotPath(name));
+    m_pendingScreenshots.clear();
+    m_view->swapBuffers();
+    ++m_frame;
+}
+
+int AppShell::run()
+{
+    auto* director = engine::Director::getInstance();
+    bool scripted = !m_script.empty();
+    auto next = std::chrono::steady_clock::now();
+    while (!m_quit && !director->isQuitRequested()) {
+        if (m_options.frames >= 0 && m_frame >= m_options.frames)
+            break;
+        if (scripted && m_next >= m_script.size() && m_waitFrames == 0 && m_options.frames < 0)
+            break;
+        frame();
+        if (!m_view->isHeadless() || !m_options.fixedClock) {
+            next += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(next);
+            if (std::chrono::steady_clock::now() - next > std::chrono::milliseconds(250))
+                next = std::chrono::steady_clock::now(); // fell behind: do not race to catch up
+        }
+    }
+    std::printf("ran %d frames\n", m_frame);
+    return 0;
+}
+
+} // namespace app

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "app/InputScript.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class GLView;
+}
+
+namespace app {
+
+struct ShellOptions {
+    bool headless = false;
+    std::string scriptPath;
+    int frames = -1;       // -1: until the script ends or the window closes
+    bool fixedClock = false; // frames of exactly 1/60 s instead of wall time
+    std::string screenshotDir; // where script screenshots go; data root by default
+};
+
+// Reads the command line; false (with a message) on a bad argument.
+bool parseShellOptions(int argc, char** argv, ShellOptions& options, std::string& error);
+
+// The executable's frame loop: a GL view (window or headless), the director's
+// frames, scripted input and window input turned into engine input.
+class AppShell {
+public:
+    explicit AppShell(ShellOptions options);
+    ~AppShell();
+
+    // Creates the view; false when no GL context can be made.
+    bool open();
+    // Called once the view exists, to start the program (the renderer's first
+    // initialisation on a phone).
+    void setStartCallback(std::function<void(int width, int height)> start) { m_start = std::move(start); }
+    void setBackgroundCallbacks(std::function<void()> background, std::function<void()> foreground);
+    // Runs until quit, the frame limit or the end of the script; returns the
+    // exit status.
+    int run();
+
+    engine::GLView* view() const { return m_view; }
+    // Saves what the last frame drew (before it was swapped).
+    bool saveScreenshot(const std::string& path);
+
+private:
+    void runScriptCommands();
+    void execute(const ScriptCommand& command);
+    void frame();
+    std::string screenshotPath(const std::string& name) const;
+
+    ShellOptions m_options;
+    engine::GLView* m_view = nullptr;
+    std::function<void(int, int)> m_start;
+    std::function<void()> m_background;
+    std::function<void()> m_foreground;
+    std::vector<ScriptCommand> m_script;
+    std::size_t m_next = 0;
+    int m_waitFrames = 0;
+    std::vector<std::string> m_pendingScreenshots;
+    bool m_quit = false;
+    int m_frame = 0;
+    bool m_mouseDown = false;
+};
+
+} // namespace app

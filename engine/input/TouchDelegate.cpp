@@ -1,0 +1,9 @@
+#include "engine/input/TouchDelegate.h"
+
+#include "engine/input/TouchDispatcher.h"
+
+namespace engine {
+
+TouchDelegate::~TouchDelegate() { TouchDispatcher::delegateGone(this); }
+
+} // namespace engine

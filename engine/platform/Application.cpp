@@ -1,0 +1,31 @@
+#include "engine/platform/Application.h"
+
+#include "engine/platform/Director.h"
+#include "engine/platform/Log.h"
+
+namespace engine {
+
+namespace {
+Application* g_application = nullptr;
+}
+
+Application::Application()
+{
+    if (g_application)
+        log("Application: a second application object replaces the first");
+    g_application = this;
+}
+
+Application::~Application()
+{
+    if (g_application == this)
+        g_application = nullptr;
+}
+
+Application* Application::getInstance() { return g_application; }
+
+int Application::run() { return applicationDidFinishLaunching() ? 0 : 1; }
+
+void Application::setAnimationInterval(double interval) { Director::getInstance()->setAnimationInterval(interval); }
+
+} // namespace engine
