@@ -25,6 +25,10 @@ public:
     Action* copy() const override = 0;
     // A new autoreleased action doing the opposite, or null.
     virtual Action* reverse() const { return nullptr; }
+    // Gives a stopped action its target back without resetting what it
+    // captured at start, so a composite whose eased time swings back can
+    // step into a part it has already left.
+    virtual void restoreTarget(Node* target) { m_target = target; }
 
     Node* getTarget() const { return m_target; }
     void setTarget(Node* target) { m_target = target; }

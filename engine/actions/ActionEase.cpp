@@ -1,0 +1,40 @@
+#include "engine/actions/ActionEase.h"
+
+namespace engine {
+
+ActionEase::~ActionEase()
+{
+    if (m_inner)
+        m_inner->release();
+}
+
+bool ActionEase::initWithAction(ActionInterval* action)
+{
+    if (!action)
+        return false;
+    ActionInterval::initWithDuration(action->getDuration());
+    assignRetained(m_inner, action);
+    return true;
+}
+
+void ActionEase::startWithTarget(Node* target)
+{
+    ActionInterval::startWithTarget(target);
+    m_inner->startWithTarget(target);
+}
+
+void ActionEase::stop()
+{
+    m_inner->stop();
+    ActionInterval::stop();
+}
+
+void ActionEase::update(float t) { m_inner->update(t <= 0 || t >= 1 ? t : easeTime(t)); }
+
+void ActionEase::restoreTarget(Node* target)
+{
+    ActionInterval::restoreTarget(target);
+    m_inner->restoreTarget(target);
+}
+
+} // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/actions/ActionInterval.h"
+
+#include <vector>
+
+namespace engine {
+
+class Animation;
+
+// Plays an Animation on a target that is a FrameDisplayTarget (other
+// targets are left alone). Frames whose start falls inside one step are all
+// shown in order, so none is skipped at a low frame rate.
+class Animate : public ActionInterval {
+public:
+    static Animate* create(Animation* animation);
+    ~Animate() override;
+    bool initWithAnimation(Animation* animation);
+
+    Animation* getAnimation() const { return m_animation; }
+
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+    Animate* copy() const override;
+    ActionInterval* reverse() const override;
+
+private:
+    Animation* m_animation = nullptr;
+    std::vector<float> m_splitTimes; // start of each frame within one loop, 0..1
+    std::size_t m_nextFrame = 0;
+    unsigned m_executedLoops = 0;
+    Ref* m_originalFrame = nullptr;
+};
+
+} // namespace engine

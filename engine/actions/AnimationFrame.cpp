@@ -1,0 +1,32 @@
+#include "engine/actions/AnimationFrame.h"
+
+namespace engine {
+
+AnimationFrame* AnimationFrame::create(Ref* spriteFrame, float delayUnits)
+{
+    return createAutoreleased<AnimationFrame>(spriteFrame, delayUnits);
+}
+
+AnimationFrame::~AnimationFrame()
+{
+    if (m_spriteFrame)
+        m_spriteFrame->release();
+}
+
+bool AnimationFrame::init(Ref* spriteFrame, float delayUnits)
+{
+    setSpriteFrame(spriteFrame);
+    m_delayUnits = delayUnits;
+    return true;
+}
+
+void AnimationFrame::setSpriteFrame(Ref* spriteFrame) { assignRetained(m_spriteFrame, spriteFrame); }
+
+AnimationFrame* AnimationFrame::copy() const
+{
+    auto* frame = new AnimationFrame();
+    frame->init(m_spriteFrame, m_delayUnits);
+    return frame;
+}
+
+} // namespace engine

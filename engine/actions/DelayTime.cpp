@@ -1,0 +1,22 @@
+#include "engine/actions/DelayTime.h"
+
+#include "engine/actions/ActionCreate.h"
+
+namespace engine {
+
+DelayTime* DelayTime::create(float duration)
+{
+    auto* action = new DelayTime();
+    return autoreleaseIfInit(action, action->initWithDuration(duration));
+}
+
+DelayTime* DelayTime::copy() const
+{
+    auto* action = new DelayTime();
+    action->initWithDuration(m_duration);
+    return action;
+}
+
+ActionInterval* DelayTime::reverse() const { return create(m_duration); }
+
+} // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/actions/ActionInterval.h"
+
+namespace engine {
+
+// Restarts an interval each time it ends, carrying the overshoot into the
+// next round. Never done; it runs as a top-level action (inside a composite
+// it plays one round).
+class RepeatForever : public ActionInterval {
+public:
+    static RepeatForever* create(ActionInterval* action);
+    ~RepeatForever() override;
+    bool initWithAction(ActionInterval* action);
+
+    ActionInterval* getInnerAction() const { return m_inner; }
+
+    bool isDone() const override { return false; }
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void step(float dt) override;
+    void update(float t) override;
+    void restoreTarget(Node* target) override;
+    RepeatForever* copy() const override;
+    ActionInterval* reverse() const override;
+
+private:
+    ActionInterval* m_inner = nullptr;
+};
+
+} // namespace engine

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/actions/ActionInstant.h"
+
+namespace engine {
+
+// Makes the target visible.
+class Show : public ActionInstant {
+public:
+    static Show* create();
+
+    void update(float t) override;
+    Show* copy() const override;
+    ActionInstant* reverse() const override;
+};
+
+} // namespace engine

@@ -1,0 +1,130 @@
+#include "engine/actions/Spawn.h"
+
+#include "engine/actions/ActionCreate.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/Sequence.h"
+#include "engine/base/Array.h"
+
+namespace engine {
+
+Spawn* Spawn::create(Array* actions)
+{
+    std::vector<FiniteTimeAction*> list;
+    if (actions)
+        for (Ref* object : *actions)
+            list.push_back(dynamic_cast<FiniteTimeAction*>(object));
+    return createWithList(list);
+}
+
+Spawn* Spawn::createWithList(const std::vector<FiniteTimeAction*>& actions)
+{
+    std::vector<FiniteTimeAction*> list;
+    for (FiniteTimeAction* action : actions) {
+        if (!action)
+            break;
+        list.push_back(action);
+    }
+    if (list.empty())
+        return nullptr;
+    if (list.size() == 1)
+        return createWithTwoActions(list[0], DelayTime::create(0));
+    Spawn* spawn = createWithTwoActions(list[0], list[1]);
+    for (std::size_t i = 2; i < list.size(); ++i)
+        spawn = createWithTwoActions(spawn, list[i]);
+    return spawn;
+}
+
+Spawn* Spawn::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second)
+{
+    auto* spawn = new Spawn();
+    return autoreleaseIfInit(spawn, spawn->initWithTwoActions(first, second));
+}
+
+Spawn::~Spawn()
+{
+    for (FiniteTimeAction* action : m_actions)
+        if (action)
+            action->release();
+}
+
+bool Spawn::initWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second)
+{
+    if (!first || !second)
+        return false;
+    float d1 = first->getDuration();
+    float d2 = second->getDuration();
+    ActionInterval::initWithDuration(d1 > d2 ? d1 : d2);
+    if (d1 > d2)
+        second = Sequence::createWithTwoActions(second, DelayTime::create(d1 - d2));
+    else if (d2 > d1)
+        first = Sequence::createWithTwoActions(first, DelayTime::create(d2 - d1));
+    first->retain();
+    second->retain();
+    m_actions[0] = first;
+    m_actions[1] = second;
+    return true;
+}
+
+void Spawn::startWithTarget(Node* target)
+{
+    ActionInterval::startWithTarget(target);
+    for (int i = 0; i < 2; ++i) {
+        m_fired[i] = false;
+        m_running[i] = false;
+        if (!isInstant(m_actions[i])) {
+            m_actions[i]->startWithTarget(target);
+            m_running[i] = true;
+        }
+    }
+}
+
+void Spawn::stop()
+{
+    for (int i = 0; i < 2; ++i)
+        if (m_running[i]) {
+            m_running[i] = false;
+            m_actions[i]->stop();
+        }
+    ActionInterval::stop();
+}
+
+void Spawn::update(float t)
+{
+    for (int i = 0; i < 2; ++i) {
+        FiniteTimeAction* action = m_actions[i];
+        if (isInstant(action)) {
+            if (!m_fired[i]) {
+                m_fired[i] = true;
+                fire(action);
+            }
+            continue;
+        }
+        if (!m_running[i]) {
+            action->restoreTarget(m_target);
+            m_running[i] = true;
+        }
+        action->update(t);
+    }
+}
+
+Spawn* Spawn::copy() const
+{
+    FiniteTimeAction* first = m_actions[0]->copy();
+    FiniteTimeAction* second = m_actions[1]->copy();
+    auto* spawn = new Spawn();
+    spawn->initWithTwoActions(first, second);
+    first->release();
+    second->release();
+    return spawn;
+}
+
+ActionInterval* Spawn::reverse() const
+{
+    FiniteTimeAction* first = m_actions[0]->reverse();
+    FiniteTimeAction* second = m_actions[1]->reverse();
+    if (!first || !second)
+        return nullptr;
+    return createWithTwoActions(first, second);
+}
+
+} // namespace engine

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "engine/actions/ActionInstant.h"
+
+namespace engine {
+
+// Flips the target's visibility; it is its own reverse.
+class ToggleVisibility : public ActionInstant {
+public:
+    static ToggleVisibility* create();
+
+    void update(float t) override;
+    ToggleVisibility* copy() const override;
+};
+
+} // namespace engine
