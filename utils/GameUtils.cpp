@@ -1,0 +1,7 @@
+#include "utils/GameUtils.h"
+
+GameUtils* GameUtils::sharedGameUtils()
+{
+    static GameUtils* instance = new GameUtils();
+    return instance;
+}
