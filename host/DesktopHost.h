@@ -1,8 +1,11 @@
 #pragma once
 
+#include "host/DesktopNativeInvoke.h"
 #include "host/JavaBridge.h"
+#include "host/Outbox.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -28,12 +31,23 @@ public:
     void setSettings(Settings settings) { m_settings = std::move(settings); }
     std::string setting(const std::string& key) const;
 
+    // Where shares, analytics and opened pages are written (JSON lines).
+    void setOutboxPath(const std::string& path) { m_outbox.setPath(path); }
+    const std::string& outboxPath() const { return m_outbox.path(); }
+    // What a trip to another app does to the game (share flows).
+    void setAppEvents(std::function<void()> background, std::function<void()> foreground);
+    DesktopNativeInvoke* nativeInvoke() const { return m_nativeInvoke.get(); }
+
 private:
     // Registers a method and remembers it for uninstall.
     void provide(const std::string& className, const std::string& method, const std::string& signature,
                  JavaBridge::Function body);
 
     Settings m_settings;
+    Outbox m_outbox;
+    std::unique_ptr<DesktopNativeInvoke> m_nativeInvoke;
+    std::function<void()> m_background;
+    std::function<void()> m_foreground;
     std::vector<std::tuple<std::string, std::string, std::string>> m_provided;
     bool m_installed = false;
 };
