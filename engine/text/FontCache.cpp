@@ -1,0 +1,57 @@
+#include "engine/text/FontCache.h"
+
+#include "engine/platform/Log.h"
+#include "engine/text/FontLookup.h"
+
+namespace engine {
+
+FontCache* FontCache::getInstance()
+{
+    static FontCache instance;
+    return &instance;
+}
+
+FontCache::FontCache()
+{
+    m_ready = TTF_WasInit() > 0 || TTF_Init() == 0;
+    if (!m_ready)
+        log("FontCache: TTF_Init failed: %s", TTF_GetError());
+}
+
+FontCache::~FontCache()
+{
+    purge();
+    // TTF_Quit is left out: the cache lives until exit and others may use the library.
+}
+
+TTF_Font* FontCache::getFont(const std::string& fontName, int pixelSize)
+{
+    if (!m_ready || pixelSize <= 0)
+        return nullptr;
+    const FontLookup::FontFile& file = FontLookup::getInstance()->fontFileForName(fontName);
+    if (file.path.empty())
+        return nullptr;
+    auto key = std::make_tuple(file.path, file.index, pixelSize);
+    auto found = m_fonts.find(key);
+    if (found != m_fonts.end())
+        return found->second;
+    // At 72 dpi (SDL_ttf's default) a point size is the em size in pixels.
+    TTF_Font* font = TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.index);
+    if (!font) {
+        log("FontCache: cannot open %s: %s", file.path.c_str(), TTF_GetError());
+        return nullptr;
+    }
+    TTF_SetFontHinting(font, TTF_HINTING_NORMAL);
+    TTF_SetFontKerning(font, 1);
+    m_fonts.emplace(key, font);
+    return font;
+}
+
+void FontCache::purge()
+{
+    for (auto& entry : m_fonts)
+        TTF_CloseFont(entry.second);
+    m_fonts.clear();
+}
+
+} // namespace engine
