@@ -263,6 +263,16 @@ void AppShell::execute(const ScriptCommand& command)
     case Kind::Log:
         std::printf("# %s\n", command.text.c_str());
         break;
+    case Kind::Alert:
+        std::printf("dialog answered %s\n", command.text.c_str());
+        if (m_answerAlert)
+            m_answerAlert(command.text);
+        break;
+    case Kind::ContextLost:
+        std::printf("rendering context recreated\n");
+        if (m_view->recreateContext() && m_contextRecreated)
+            m_contextRecreated();
+        break;
     case Kind::Quit:
         m_quit = true;
         break;

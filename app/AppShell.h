@@ -37,6 +37,9 @@ public:
     // initialisation on a phone).
     void setStartCallback(std::function<void(int width, int height)> start) { m_start = std::move(start); }
     void setBackgroundCallbacks(std::function<void()> background, std::function<void()> foreground);
+    void setAlertAnswer(std::function<void(const std::string&)> answer) { m_answerAlert = std::move(answer); }
+    // Recreating the context replays the renderer's initialisation.
+    void setContextRecreated(std::function<void()> recreated) { m_contextRecreated = std::move(recreated); }
     // Runs until quit, the frame limit or the end of the script; returns the
     // exit status.
     int run();
@@ -56,6 +59,8 @@ private:
     std::function<void(int, int)> m_start;
     std::function<void()> m_background;
     std::function<void()> m_foreground;
+    std::function<void(const std::string&)> m_answerAlert;
+    std::function<void()> m_contextRecreated;
     std::vector<ScriptCommand> m_script;
     std::size_t m_next = 0;
     int m_waitFrames = 0;

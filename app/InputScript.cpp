@@ -36,7 +36,8 @@ bool parseInputScript(std::istream& in, std::vector<ScriptCommand>& commands, st
         {"pose", ScriptCommand::Kind::Pose},      {"wait", ScriptCommand::Kind::Wait},
         {"screenshot", ScriptCommand::Kind::Screenshot}, {"background", ScriptCommand::Kind::Background},
         {"foreground", ScriptCommand::Kind::Foreground}, {"log", ScriptCommand::Kind::Log},
-        {"quit", ScriptCommand::Kind::Quit},
+        {"quit", ScriptCommand::Kind::Quit},     {"alert", ScriptCommand::Kind::Alert},
+        {"context-lost", ScriptCommand::Kind::ContextLost},
     };
 
     std::string raw;
@@ -92,6 +93,10 @@ bool parseInputScript(std::istream& in, std::vector<ScriptCommand>& commands, st
         case ScriptCommand::Kind::Screenshot:
             if (!(line >> command.text))
                 return fail("screenshot needs a file name");
+            break;
+        case ScriptCommand::Kind::Alert:
+            if (!(line >> command.text))
+                return fail("alert needs a button (Ok or another)");
             break;
         case ScriptCommand::Kind::Log:
             std::getline(line >> std::ws, command.text);

@@ -23,6 +23,8 @@ struct ScriptCommand {
         Background, // background
         Foreground, // foreground
         Log,        // log TEXT
+        Alert,      // alert BUTTON: answers the open dialog ("Ok" or another)
+        ContextLost, // context-lost: the rendering context is recreated
         Quit,       // quit
     };
 

@@ -2,7 +2,35 @@
 // headless session driven by an input script.
 #include "app/AppShell.h"
 
+#include "engine/platform/Application.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Settings.h"
+#include "game/RendererEntry.h"
+#include "host/DesktopHost.h"
+#include "host/JavaBridge.h"
+
 #include <cstdio>
+
+namespace {
+
+void toBackground()
+{
+    if (auto* app = engine::Application::getInstance())
+        app->applicationDidEnterBackground();
+}
+
+void toForeground()
+{
+    if (auto* app = engine::Application::getInstance())
+        app->applicationWillEnterForeground();
+}
+
+void initRenderer(int width, int height)
+{
+    host::JavaBridge::shared().callNative("engine/EngineRenderer", "nativeInit", {host::Value(width), host::Value(height)});
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -14,7 +42,26 @@ int main(int argc, char** argv)
     }
     if (options.headless)
         options.fixedClock = options.fixedClock || !options.scriptPath.empty();
+
+    // The phone's Java part, as this machine provides it.
+    host::DesktopHost desktop;
+    desktop.setSettings([](const std::string& key) { return engine::Settings::shared().getString(key); });
+    desktop.setOutboxPath(engine::FileUtils::dataRoot() + "outbox.jsonl");
+    desktop.setAppEvents(toBackground, toForeground);
+    desktop.install();
+    GameRegisterNatives();
+
     app::AppShell shell(options);
+    shell.setStartCallback(initRenderer);
+    shell.setBackgroundCallbacks(toBackground, toForeground);
+    shell.setAlertAnswer([&desktop](const std::string& button) {
+        if (desktop.nativeInvoke())
+            desktop.nativeInvoke()->answerAlert(button);
+    });
+    shell.setContextRecreated([&shell] {
+        initRenderer(static_cast<int>(shell.view()->getFrameSize().width),
+                     static_cast<int>(shell.view()->getFrameSize().height));
+    });
     if (!shell.open())
         return 1;
     return shell.run();
