@@ -1,5 +1,7 @@
 #include "framework/QMConfig.h"
 
+#include "framework/QMResource.h"
+
 #include "engine/base/String.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
@@ -49,7 +51,7 @@ const char* QMConfig::loadConf(const char* name)
     if (!name)
         return engine::String::create("")->getCString();
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    std::string cached = files->getWritablePath() + name;
+    std::string cached = QMResource::shared()->getCacheFilePath(name);
     std::string path = files->isFileExist(cached) ? cached : std::string(name);
 
     std::vector<unsigned char> data;
