@@ -4,6 +4,7 @@
 #include "engine/platform/MessageBox.h"
 #include "framework/HexConversion.h"
 #include "framework/QMConfig.h"
+#include "framework/QMResource.h"
 #include "framework/TEA.h"
 #include "framework/TEAOld.h"
 
@@ -269,6 +270,9 @@ protected:
         fs::create_directories(m_root + "/app");
         m_savedWritable = engine::FileUtils::getInstance()->getWritablePath();
         engine::FileUtils::getInstance()->setWritablePath(m_root + "/writable/");
+        // The resource service's cache directory is the writable one; its
+        // (re)start replaces the search paths, so they are set afterwards.
+        QMResource::shared()->init();
         engine::FileUtils::getInstance()->setSearchPaths({m_root + "/app/"});
         m_config.init();
     }
