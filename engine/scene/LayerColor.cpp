@@ -1,6 +1,13 @@
 #include "engine/scene/LayerColor.h"
 
 #include "engine/platform/Director.h"
+#include "engine/render/GLProgram.h"
+#include "engine/render/QuadRenderer.h"
+#include "engine/render/ShaderCache.h"
+#include "engine/render/VertexTypes.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -75,6 +82,22 @@ void LayerColor::updateColor()
     Color4F color(m_displayedColor, m_displayedOpacity / 255.0f);
     for (Color4F& corner : m_squareColors)
         corner = color;
+}
+
+void LayerColor::draw()
+{
+    GLProgram* program = getShaderProgram();
+    if (!program)
+        program = ShaderCache::getInstance()->getProgram(ShaderCache::kPositionColor);
+    auto corner = [this](int i) {
+        const Color4F& c = m_squareColors[i];
+        auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+        return V3F_C4B_T2F{{m_squareVertices[i].x, m_squareVertices[i].y, 0},
+                           Color4B(byte(c.r), byte(c.g), byte(c.b), byte(c.a)),
+                           {0, 0}};
+    };
+    V3F_C4B_T2F_Quad quad{corner(2), corner(0), corner(3), corner(1)};
+    QuadRenderer::getInstance().drawQuads(&quad, 1, program, nullptr, m_blendFunc);
 }
 
 } // namespace engine

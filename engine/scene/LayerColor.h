@@ -33,7 +33,7 @@ public:
     const Color4F* getSquareColors() const { return m_squareColors; }
     const Point* getSquareVertices() const { return m_squareVertices; }
 
-    void draw() override {}
+    void draw() override;
 
 protected:
     virtual void updateColor();

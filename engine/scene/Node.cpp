@@ -7,6 +7,7 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Scheduler.h"
+#include "engine/render/GLProgram.h"
 #include "engine/render/MatrixStack.h"
 
 #include <algorithm>
@@ -104,6 +105,8 @@ Node::~Node()
         if (director->getScheduler())
             director->getScheduler()->unscheduleAllForTarget(this);
     }
+    if (m_shaderProgram)
+        m_shaderProgram->release();
     if (m_children) {
         for (Ref* child : *m_children)
             static_cast<Node*>(child)->m_parent = nullptr;
@@ -547,6 +550,8 @@ void Node::visit()
 
     stack.pop(MatrixStack::Mode::ModelView);
 }
+
+void Node::setShaderProgram(GLProgram* program) { assignRetained(m_shaderProgram, program); }
 
 void Node::transform()
 {

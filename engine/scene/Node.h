@@ -16,6 +16,7 @@ class Action;
 class ActionManager;
 class Array;
 class Camera;
+class GLProgram;
 class Scheduler;
 class Touch;
 
@@ -193,6 +194,9 @@ public:
     virtual void transform();
     // Model-view matrix of this node during visit (set by transform()).
     const Mat4& getModelViewTransform() const { return m_modelView; }
+    // The program the node draws with (retained); null uses the node's default.
+    virtual void setShaderProgram(GLProgram* program);
+    GLProgram* getShaderProgram() const { return m_shaderProgram; }
 
     // --- actions ---
     ActionManager* getActionManager() const;
@@ -246,6 +250,7 @@ protected:
     Camera* m_camera = nullptr;
     void* m_userData = nullptr;
     Ref* m_userObject = nullptr;
+    GLProgram* m_shaderProgram = nullptr;
 
     Color3B m_realColor = Color3B::WHITE;
     Color3B m_displayedColor = Color3B::WHITE;

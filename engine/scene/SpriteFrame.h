@@ -1,0 +1,75 @@
+#pragma once
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+
+#include <string>
+
+namespace engine {
+
+class Texture2D;
+
+// A rectangle of a texture, as packed in a sprite sheet: possibly rotated
+// (stored turned 90 degrees clockwise) and trimmed (transparent borders cut;
+// the offset moves the trimmed rectangle's centre from the original's).
+class SpriteFrame : public Ref {
+public:
+    // The texture is loaded through TextureCache when first asked for.
+    static SpriteFrame* create(const std::string& textureFile, const Rect& rect);
+    static SpriteFrame* create(const std::string& textureFile, const Rect& rect, bool rotated, const Point& offset,
+                               const Size& originalSize);
+    static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect);
+    static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Point& offset,
+                                          const Size& originalSize);
+
+    SpriteFrame() = default;
+    ~SpriteFrame() override;
+    // Rectangles, offsets and sizes given in points.
+    bool initWithTexture(Texture2D* texture, const Rect& rect);
+    bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Point& offset,
+                         const Size& originalSize);
+    bool initWithTextureFilename(const std::string& textureFile, const Rect& rect);
+    bool initWithTextureFilename(const std::string& textureFile, const Rect& rect, bool rotated,
+                                 const Point& offset, const Size& originalSize);
+
+    Ref* copy() const override;
+
+    // Null when the texture file cannot be loaded.
+    Texture2D* getTexture();
+    void setTexture(Texture2D* texture);
+    const std::string& getTextureFilename() const { return m_textureFilename; }
+
+    // Rectangle in the texture (y down from the texture's top row), unrotated
+    // size: a rotated frame occupies (height x width) in the texture.
+    const Rect& getRect() const { return m_rect; }
+    void setRect(const Rect& rect);
+    const Rect& getRectInPixels() const { return m_rectInPixels; }
+    void setRectInPixels(const Rect& rect);
+
+    bool isRotated() const { return m_rotated; }
+    void setRotated(bool rotated) { m_rotated = rotated; }
+
+    const Point& getOffset() const { return m_offset; }
+    void setOffset(const Point& offset);
+    const Point& getOffsetInPixels() const { return m_offsetInPixels; }
+    void setOffsetInPixels(const Point& offset);
+
+    // Size before trimming.
+    const Size& getOriginalSize() const { return m_originalSize; }
+    void setOriginalSize(const Size& size);
+    const Size& getOriginalSizeInPixels() const { return m_originalSizeInPixels; }
+    void setOriginalSizeInPixels(const Size& size);
+
+private:
+    Texture2D* m_texture = nullptr;
+    std::string m_textureFilename;
+    Rect m_rect;
+    Rect m_rectInPixels;
+    bool m_rotated = false;
+    Point m_offset;
+    Point m_offsetInPixels;
+    Size m_originalSize;
+    Size m_originalSizeInPixels;
+};
+
+} // namespace engine

@@ -1,0 +1,37 @@
+#include "engine/scene/TriangleRenderer.h"
+
+#include "engine/render/GLProgram.h"
+#include "engine/render/GLStateCache.h"
+#include "engine/render/Texture2D.h"
+
+#include <cstddef>
+
+namespace engine {
+
+void TriangleRenderer::draw(GLenum mode, const V3F_C4B_T2F* vertices, std::size_t count, GLProgram* program,
+                            Texture2D* texture, BlendFunc blend)
+{
+    if (!vertices || count < 3 || !program || !program->getProgram())
+        return;
+    GLStateCache& state = GLStateCache::getInstance();
+    program->use();
+    program->setUniformsForBuiltins();
+    state.setBlendFunc(blend);
+    state.bindTexture2D(texture ? texture->getName() : 0);
+    state.enableVertexAttribs(program->getVertexAttribFlags());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    constexpr GLsizei stride = sizeof(V3F_C4B_T2F);
+    const auto* base = reinterpret_cast<const unsigned char*>(vertices);
+    glVertexAttribPointer(GLProgram::kVertexAttribPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                          base + offsetof(V3F_C4B_T2F, vertices));
+    if (program->hasColorAttribute())
+        glVertexAttribPointer(GLProgram::kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              base + offsetof(V3F_C4B_T2F, colors));
+    if (program->hasTexCoordAttribute())
+        glVertexAttribPointer(GLProgram::kVertexAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
+                              base + offsetof(V3F_C4B_T2F, texCoords));
+    glDrawArrays(mode, 0, static_cast<GLsizei>(count));
+}
+
+} // namespace engine

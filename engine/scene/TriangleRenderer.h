@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/base/Color.h"
+#include "engine/render/VertexTypes.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstddef>
+
+namespace engine {
+
+class GLProgram;
+class Texture2D;
+
+// Draws V3F_C4B_T2F vertices from client memory as triangles, a strip or a
+// fan, through the current matrices: the drawing of progress timers and
+// draw nodes, which are no quads.
+class TriangleRenderer {
+public:
+    // mode is GL_TRIANGLES, GL_TRIANGLE_STRIP or GL_TRIANGLE_FAN; texture may
+    // be null (texture 0 is bound).
+    static void draw(GLenum mode, const V3F_C4B_T2F* vertices, std::size_t count, GLProgram* program,
+                     Texture2D* texture, BlendFunc blend);
+};
+
+} // namespace engine
