@@ -5,6 +5,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Settings.h"
+#include "engine/render/GLView.h"
 #include "game/RendererEntry.h"
 #include "host/DesktopHost.h"
 #include "host/JavaBridge.h"

@@ -1,0 +1,203 @@
+#include "game_support.h"
+
+#include <map>
+#include <set>
+
+using gametest::GameTest;
+
+namespace {
+
+// Deck tables built per test: decks of (category, weight) pairs and
+// categories of n words each.
+class PickingTest : public GameTest {
+protected:
+    struct Deck {
+        std::string name;
+        std::vector<std::pair<std::string, int>> categories;
+    };
+
+    void tables(const std::vector<Deck>& decks, const std::map<std::string, int>& sizes)
+    {
+        std::string channels = "[";
+        int order = 0;
+        for (const Deck& deck : decks) {
+            channels += (order ? "," : "") + std::string("{\"name\":\"") + deck.name + "\",\"order\":" +
+                        std::to_string(order) + ",\"price\":-1,\"category\":[";
+            for (std::size_t i = 0; i < deck.categories.size(); ++i)
+                channels += (i ? "," : "") + std::string("[\"") + deck.categories[i].first + "\"," +
+                            std::to_string(deck.categories[i].second) + "]";
+            channels += "]}";
+            ++order;
+        }
+        channels += "]";
+        std::string category = "{";
+        bool first = true;
+        for (const auto& [name, size] : sizes) {
+            category += (first ? "" : ",") + std::string("\"") + name + "\":" + GameTest::category(name, size);
+            first = false;
+        }
+        category += "}";
+        writeTables(channels, category);
+        MetaData::shared()->setBlackListClearedHandler([this] { ++m_clearedEvents; });
+        Player::shared()->load();
+    }
+
+    // Words per category (the remark names it).
+    static std::map<std::string, int> perCategory(const std::vector<Question>& words)
+    {
+        std::map<std::string, int> counts;
+        for (const Question& q : words)
+            ++counts[q.remark];
+        return counts;
+    }
+
+    static void markPlayed(const std::string& deck) { Player::shared()->statisticPlayedRound(deck); }
+
+    int m_clearedEvents = 0;
+};
+
+} // namespace
+
+TEST_F(PickingTest, CategoriesShareFiftyWordsByWeight)
+{
+    tables({{"二", {{"A", 1}, {"B", 1}}},
+            {"三", {{"C", 1}, {"D", 1}, {"E", 1}}},
+            {"偏", {{"F", 3}, {"G", 1}, {"H", -5}}},
+            {"零", {{"I", 0}, {"J", -2}}},
+            {"缺", {{"K", 1}, {"没有", 1}}}},
+           {{"A", 60}, {"B", 60}, {"C", 60}, {"D", 60}, {"E", 60}, {"F", 60}, {"G", 60}, {"H", 60}, {"I", 60},
+            {"J", 60}, {"K", 60}});
+    struct Case {
+        const char* deck;
+        std::map<std::string, int> expected;
+    };
+    const Case cases[] = {
+        {"二", {{"A", 25}, {"B", 25}}},
+        {"三", {{"C", 16}, {"D", 16}, {"E", 16}}},
+        {"偏", {{"F", 37}, {"G", 12}}}, // a negative weight counts as 0
+        {"零", {}},                     // no weight at all: no words, no crash
+        {"缺", {{"K", 25}}},            // a category missing from the table gives nothing
+        {"没这个", {}},
+    };
+    for (const Case& c : cases) {
+        markPlayed(c.deck);
+        std::vector<Question> words = MetaData::shared()->generateQuestions(c.deck, false);
+        EXPECT_EQ(perCategory(words), c.expected) << c.deck;
+        std::set<std::string> distinct;
+        for (const Question& q : words)
+            distinct.insert(q.word);
+        EXPECT_EQ(distinct.size(), words.size()) << c.deck;
+    }
+    EXPECT_EQ(m_clearedEvents, 0);
+}
+
+TEST_F(PickingTest, FirstRoundAndTrialKeepThirtyInCategoryOrder)
+{
+    tables({{"先", {{"A", 3}, {"B", 2}}}, {"少", {{"C", 1}, {"D", 1}}}}, {{"A", 60}, {"B", 60}, {"C", 5}, {"D", 7}});
+    EXPECT_EQ(perCategory(MetaData::shared()->generateQuestions("先", false)), (std::map<std::string, int>{{"A", 30}}));
+    // Short categories: 12 words in all, kept whole (after clearing once each).
+    EXPECT_EQ(MetaData::shared()->generateQuestions("少", false).size(), 12u);
+    markPlayed("先");
+    EXPECT_EQ(MetaData::shared()->generateQuestions("先", false).size(), 50u);
+    EXPECT_EQ(MetaData::shared()->generateQuestions("先", true).size(), 30u);
+}
+
+TEST_F(PickingTest, ShortCategoryIsClearedFromTheBlackListOnce)
+{
+    tables({{"短", {{"S", 1}, {"L", 1}}}}, {{"S", 10}, {"L", 60}});
+    markPlayed("短");
+    Player* player = Player::shared();
+    for (int i = 1; i <= 4; ++i)
+        player->addToBlackList("S" + std::to_string(i));
+    player->addToBlackList("L1");
+    std::vector<Question> words = MetaData::shared()->generateQuestions("短", false);
+    EXPECT_EQ(perCategory(words), (std::map<std::string, int>{{"S", 10}, {"L", 25}}));
+    EXPECT_EQ(m_clearedEvents, 1);
+    EXPECT_EQ(player->getBlackList(), std::vector<std::string>{"L1"}) << "only the short category's words go";
+    for (const Question& q : words)
+        EXPECT_NE(q.word, "L1");
+    // The clearing was saved at once.
+    restart();
+    Player::shared()->load();
+    EXPECT_EQ(Player::shared()->getBlackList(), std::vector<std::string>{"L1"});
+}
+
+TEST_F(PickingTest, EveryWordRecentlyPlayedStillGivesWords)
+{
+    tables({{"满", {{"A", 1}, {"B", 1}}}}, {{"A", 30}, {"B", 30}});
+    markPlayed("满");
+    for (int i = 1; i <= 30; ++i) {
+        Player::shared()->addToBlackList("A" + std::to_string(i));
+        Player::shared()->addToBlackList("B" + std::to_string(i));
+    }
+    EXPECT_EQ(MetaData::shared()->generateQuestions("满", false).size(), 50u);
+    EXPECT_EQ(m_clearedEvents, 2);
+}
+
+TEST_F(PickingTest, BlackListKeepsTheNewest150)
+{
+    tables({}, {});
+    Player* player = Player::shared();
+    for (int i = 0; i < 160; ++i)
+        player->addToBlackList("w" + std::to_string(i));
+    player->addToBlackList("w159");
+    const auto& list = player->getBlackList();
+    ASSERT_EQ(list.size(), 150u);
+    EXPECT_EQ(list[0], "w159");
+    EXPECT_EQ(list[1], "w159") << "duplicates allowed";
+    EXPECT_EQ(list[149], "w11");
+    EXPECT_TRUE(player->isInBlackList("w20"));
+    EXPECT_FALSE(player->isInBlackList("w10"));
+    EXPECT_FALSE(player->isInBlackList("W20")) << "exact comparison";
+    player->eraseBlackListByName("w159");
+    EXPECT_EQ(list.size(), 148u);
+    player->eraseBlackList();
+    EXPECT_TRUE(list.empty());
+}
+
+TEST_F(PickingTest, RandomDeckDrawsFiftyFromEveryDeck)
+{
+    tables({{"甲", {{"A", 1}, {"B", 1}}}, {"零", {{"Z", 0}}}, {"乙", {{"C", 1}}}},
+           {{"A", 40}, {"B", 40}, {"C", 60}, {"Z", 40}});
+    std::vector<Question> words = MetaData::shared()->generateRandQuestions(false);
+    EXPECT_EQ(words.size(), 50u);
+    std::map<std::string, int> counts = perCategory(words);
+    EXPECT_EQ(counts.count("Z"), 0u) << "a deck without weight is skipped";
+    EXPECT_GT(counts["C"], 0);
+    EXPECT_GT(counts["A"], 0);
+}
+
+TEST_F(PickingTest, RandomDeckWithTooFewWordsEndsAfterOneRetry)
+{
+    tables({{"甲", {{"A", 1}}}, {"乙", {{"B", 1}}}}, {{"A", 30}, {"B", 10}});
+    // Each category is asked for share + 1: A 51 of 30, B 51 of 10 - neither
+    // can give them, so nothing comes, and the last deck empties the list.
+    Player::shared()->addToBlackList("A1");
+    std::vector<Question> words = MetaData::shared()->generateRandQuestions(false);
+    EXPECT_TRUE(words.empty());
+    EXPECT_TRUE(Player::shared()->getBlackList().empty());
+    EXPECT_EQ(MetaData::shared()->getAvailableWordCount(), 40);
+}
+
+TEST_F(PickingTest, RandomDeckSkipsShortCategoriesAndKeepsTheRest)
+{
+    tables({{"甲", {{"A", 1}, {"B", 1}}}}, {{"A", 60}, {"B", 10}});
+    std::vector<Question> words = MetaData::shared()->generateRandQuestions(false);
+    // A gives 26, B (asked 26 of 10) none; under 50, so a retry with the same outcome.
+    EXPECT_EQ(perCategory(words), (std::map<std::string, int>{{"A", 26}}));
+}
+
+TEST_F(PickingTest, ScriptedRandomnessMakesTheDrawRepeatable)
+{
+    tables({{"二", {{"A", 1}, {"B", 1}}}}, {{"A", 60}, {"B", 60}});
+    markPlayed("二");
+    auto draw = [] {
+        long state = 7;
+        GameRandom::setSource([state]() mutable { return state = (state * 1103515245 + 12345) & 0x7fffffff; });
+        std::vector<std::string> out;
+        for (const Question& q : MetaData::shared()->generateQuestions("二", false))
+            out.push_back(q.word);
+        return out;
+    };
+    EXPECT_EQ(draw(), draw());
+}
