@@ -1,0 +1,123 @@
+#include "ui/QMClippingNode.h"
+
+#include "framework/QMFunctions.h"
+
+#include "engine/render/GLView.h"
+#include "engine/render/MatrixStack.h"
+
+#include <GLES2/gl2.h>
+
+using namespace engine;
+
+QMClippingNode* QMClippingNode::clippingNodeWithSize(const Size& size)
+{
+    auto* node = new QMClippingNode();
+    if (!node->initWithSize(size)) {
+        delete node;
+        return nullptr;
+    }
+    node->autorelease();
+    return node;
+}
+
+bool QMClippingNode::initWithSize(const Size& size)
+{
+    if (!QMLayer::init())
+        return false;
+    ignoreAnchorPointForPosition(false);
+    setContentSize(size);
+    return true;
+}
+
+Rect QMClippingNode::worldRectForSize(const Size& size) const
+{
+    Point origin = convertToWorldSpace(Point::ZERO);
+    float scaleX = 1;
+    float scaleY = 1;
+    for (const Node* node = this; node; node = node->getParent()) {
+        scaleX *= node->getScaleX();
+        scaleY *= node->getScaleY();
+    }
+    float width = size.width * scaleX;
+    float height = size.height * scaleY;
+    if (width < 0) {
+        origin.x += width;
+        width = -width;
+    }
+    if (height < 0) {
+        origin.y += height;
+        height = -height;
+    }
+    return Rect(origin.x, origin.y, width, height);
+}
+
+void QMClippingNode::resetClippingRect()
+{
+    // The same rectangle the scroll view hit-tests with, so what shows is
+    // what takes touches even inside a scaled parent.
+    Rect rect = worldRectForSize(m_contentSize);
+    float factor = QMIsRetina() ? 2.0f : 1.0f;
+    m_clippingRect = Rect(rect.origin.x * factor, rect.origin.y * factor, rect.size.width * factor,
+                          rect.size.height * factor);
+}
+
+void QMClippingNode::setScale(float scale)
+{
+    QMLayer::setScale(scale);
+    resetClippingRect();
+}
+
+void QMClippingNode::setScaleX(float scale)
+{
+    QMLayer::setScaleX(scale);
+    resetClippingRect();
+}
+
+void QMClippingNode::setScaleY(float scale)
+{
+    QMLayer::setScaleY(scale);
+    resetClippingRect();
+}
+
+void QMClippingNode::setPosition(const Point& position)
+{
+    QMLayer::setPosition(position);
+    resetClippingRect();
+}
+
+void QMClippingNode::setAnchorPoint(const Point& anchor)
+{
+    QMLayer::setAnchorPoint(anchor);
+    resetClippingRect();
+}
+
+void QMClippingNode::setContentSize(const Size& size)
+{
+    QMLayer::setContentSize(size);
+    resetClippingRect();
+}
+
+void QMClippingNode::onEnter()
+{
+    QMLayer::onEnter();
+    resetClippingRect();
+}
+
+void QMClippingNode::visit()
+{
+    if (!m_visible)
+        return;
+    resetClippingRect();
+    GLView* view = GLView::getCurrent();
+    MatrixStack& stack = MatrixStack::getInstance();
+    stack.push(MatrixStack::Mode::ModelView);
+    if (view) {
+        glEnable(GL_SCISSOR_TEST);
+        view->setScissorInPoints(m_clippingRect.origin.x, m_clippingRect.origin.y, m_clippingRect.size.width,
+                                 m_clippingRect.size.height);
+    }
+    QMLayer::visit();
+    if (view)
+        glDisable(GL_SCISSOR_TEST);
+    stack.pop(MatrixStack::Mode::ModelView);
+}

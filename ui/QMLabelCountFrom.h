@@ -1,0 +1,14 @@
+#pragma once
+
+#include "ui/QMLabelCountFromTo.h"
+
+// Counts from a value to the number the label shows when the action starts.
+class QMLabelCountFrom : public QMLabelCountFromTo {
+public:
+    static QMLabelCountFrom* create(float duration, float from);
+    using QMLabelCountFromTo::initWithDuration;
+    virtual bool initWithDuration(float duration, float value);
+
+    void startWithTarget(engine::Node* target) override;
+    QMLabelCountFrom* copy() const override;
+};
