@@ -7,6 +7,7 @@
 #include "engine/render/DirectorView.h"
 #include "engine/render/GLView.h"
 #include "engine/render/Image.h"
+#include "engine/widgets/EditBox.h"
 
 #include <SDL.h>
 
@@ -125,6 +126,9 @@ bool AppShell::open()
     std::printf("view: %s, %.0f x %.0f\n", m_view->getBackendName(), m_view->getFrameSize().width,
                 m_view->getFrameSize().height);
     m_view->setEventCallback([this](const SDL_Event& event) {
+        // A focused edit box takes typed text and its keys first.
+        if (engine::EditBox::handleSdlEvent(event))
+            return;
         auto toDesign = [this](int px, int py) {
             const engine::Rect& port = m_view->getViewPortRect();
             float x = (px - port.origin.x) / m_view->getScaleX();

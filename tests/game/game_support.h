@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <random>
 #include <string>
@@ -58,6 +59,19 @@ inline std::string readBytes(const std::string& path)
     std::string bytes;
     utils::readFile(path, "rb", bytes);
     return bytes;
+}
+
+// UTC milliseconds of a date and time (the fixture runs in UTC).
+inline std::int64_t utcMs(int year, int month, int day, int hour = 12, int minute = 0, int second = 0)
+{
+    std::tm fields{};
+    fields.tm_year = year - 1900;
+    fields.tm_mon = month - 1;
+    fields.tm_mday = day;
+    fields.tm_hour = hour;
+    fields.tm_min = minute;
+    fields.tm_sec = second;
+    return static_cast<std::int64_t>(timegm(&fields)) * 1000;
 }
 
 inline bool exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }

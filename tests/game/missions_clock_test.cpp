@@ -6,18 +6,7 @@ using gametest::GameTest;
 
 namespace {
 
-// UTC milliseconds of a date and time.
-std::int64_t at(int year, int month, int day, int hour = 12, int minute = 0, int second = 0)
-{
-    std::tm fields{};
-    fields.tm_year = year - 1900;
-    fields.tm_mon = month - 1;
-    fields.tm_mday = day;
-    fields.tm_hour = hour;
-    fields.tm_min = minute;
-    fields.tm_sec = second;
-    return static_cast<std::int64_t>(timegm(&fields)) * 1000;
-}
+constexpr auto at = gametest::utcMs;
 
 class ClockTest : public GameTest {
 protected:

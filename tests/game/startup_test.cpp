@@ -14,7 +14,6 @@
 #include "framework/QMPlatformImpl.h"
 
 #include <algorithm>
-#include <ctime>
 
 using namespace gametest;
 
@@ -26,19 +25,6 @@ struct MessageLog : engine::Ref {
     std::vector<int> ids;
     void onMessage(QMMessage* message) { ids.push_back(message->getId()); }
 };
-
-// Milliseconds of a UTC wall-clock time (the fixture runs in UTC).
-std::int64_t utcMs(int year, int month, int day, int hour, int minute, int second)
-{
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    return static_cast<std::int64_t>(timegm(&tm)) * 1000;
-}
 
 class StartUpTest : public GameTest {
 protected:

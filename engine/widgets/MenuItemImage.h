@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/widgets/MenuItemSprite.h"
+
+#include <string>
+
+namespace engine {
+
+class SpriteFrame;
+
+// A MenuItemSprite whose pictures are sprites made from image files (an
+// empty name leaves that picture out) or from sprite frames.
+class MenuItemImage : public MenuItemSprite {
+public:
+    static MenuItemImage* create();
+    static MenuItemImage* create(const std::string& normal, const std::string& selected);
+    static MenuItemImage* create(const std::string& normal, const std::string& selected, const std::string& disabled);
+    static MenuItemImage* create(const std::string& normal, const std::string& selected, Ref* target,
+                                 SEL_MenuHandler selector);
+    static MenuItemImage* create(const std::string& normal, const std::string& selected, const std::string& disabled,
+                                 Ref* target, SEL_MenuHandler selector);
+    static MenuItemImage* create(const std::string& normal, const std::string& selected, Callback callback);
+    static MenuItemImage* create(const std::string& normal, const std::string& selected, const std::string& disabled,
+                                 Callback callback);
+
+    bool init() override;
+    // Fails when the normal picture cannot be loaded.
+    virtual bool initWithNormalImage(const std::string& normal, const std::string& selected,
+                                     const std::string& disabled, Ref* target, SEL_MenuHandler selector);
+
+    void setNormalSpriteFrame(SpriteFrame* frame);
+    void setSelectedSpriteFrame(SpriteFrame* frame);
+    void setDisabledSpriteFrame(SpriteFrame* frame);
+};
+
+} // namespace engine
