@@ -6,7 +6,7 @@ using gametest::GameTest;
 
 namespace {
 
-constexpr auto at = gametest::utcMs;
+using gametest::utcMs;
 
 class ClockTest : public GameTest {
 protected:
@@ -92,10 +92,10 @@ TEST_F(ClockTest, DailyResetComparesTheWholeDate)
         bool reset;
     };
     const Case cases[] = {
-        {at(2024, 5, 3), at(2024, 6, 3), true}, // same day of the month, another month
-        {at(2023, 6, 3), at(2024, 6, 3), true},
-        {at(2024, 5, 31), at(2024, 6, 1, 0, 0, 1), true},
-        {at(2024, 6, 1, 0, 0, 0), at(2024, 6, 1, 23, 59, 59), false},
+        {utcMs(2024, 5, 3), utcMs(2024, 6, 3), true}, // same day of the month, another month
+        {utcMs(2023, 6, 3), utcMs(2024, 6, 3), true},
+        {utcMs(2024, 5, 31), utcMs(2024, 6, 1, 0, 0, 1), true},
+        {utcMs(2024, 6, 1, 0, 0, 0), utcMs(2024, 6, 1, 23, 59, 59), false},
     };
     for (const Case& c : cases) {
         launch(c.last);
@@ -110,30 +110,30 @@ TEST_F(ClockTest, DailyResetComparesTheWholeDate)
 
 TEST_F(ClockTest, FirstLaunchHasNoLastTime)
 {
-    launch(at(2024, 6, 1));
+    launch(utcMs(2024, 6, 1));
     EXPECT_EQ(TimeManager::getInstance()->getLastLaunchedTime(), 0);
     EXPECT_TRUE(TimeManager::isAnotherDay(TimeManager::getInstance()->getLaunchedTime(), 0));
     EXPECT_DOUBLE_EQ(engine::UserDefault::getInstance()->getDoubleForKey("LaunchedTime"),
-                     static_cast<double>(at(2024, 6, 1)));
+                     static_cast<double>(utcMs(2024, 6, 1)));
 }
 
 TEST_F(ClockTest, DateFields)
 {
-    setClock(at(2024, 6, 1, 9, 5, 7) + 250);
-    EXPECT_EQ(TimeManager::getCurrentTime(), at(2024, 6, 1, 9, 5, 7) + 250);
+    setClock(utcMs(2024, 6, 1, 9, 5, 7) + 250);
+    EXPECT_EQ(TimeManager::getCurrentTime(), utcMs(2024, 6, 1, 9, 5, 7) + 250);
     EXPECT_EQ(TimeManager::getCurrentTimeStr(), "2024-06-01 09:05:07");
-    const std::int64_t t = at(2024, 6, 1, 9, 5, 7);
+    const std::int64_t t = utcMs(2024, 6, 1, 9, 5, 7);
     EXPECT_EQ(TimeManager::getDay(t), 1);
     EXPECT_EQ(TimeManager::getHour(t), 9);
     EXPECT_EQ(TimeManager::getMinute(t), 5);
     EXPECT_EQ(TimeManager::getSecond(t), 7);
-    EXPECT_EQ(TimeManager::secondsToNextMidnight(at(2024, 6, 1, 23, 59, 30)), 30);
-    EXPECT_EQ(TimeManager::secondsToNextMidnight(at(2024, 6, 1, 0, 0, 0)), 86400);
+    EXPECT_EQ(TimeManager::secondsToNextMidnight(utcMs(2024, 6, 1, 23, 59, 30)), 30);
+    EXPECT_EQ(TimeManager::secondsToNextMidnight(utcMs(2024, 6, 1, 0, 0, 0)), 86400);
 }
 
 TEST_F(ClockTest, MidnightResetsAtMidnightAndADayLater)
 {
-    launch(at(2024, 6, 1, 23, 59, 30));
+    launch(utcMs(2024, 6, 1, 23, 59, 30));
     fillCounters();
     frames(29 * 60);
     EXPECT_EQ(m_midnights, 0);
@@ -154,10 +154,10 @@ TEST_F(ClockTest, MidnightResetsAtMidnightAndADayLater)
 
 TEST_F(ClockTest, ReturningFromTheBackgroundCatchesAMissedMidnight)
 {
-    launch(at(2024, 6, 1, 23, 0, 0));
+    launch(utcMs(2024, 6, 1, 23, 0, 0));
     fillCounters();
     // In the background frames stop while the wall clock goes on.
-    setClock(at(2024, 6, 2, 9, 0, 0));
+    setClock(utcMs(2024, 6, 2, 9, 0, 0));
     EXPECT_TRUE(TimeManager::getInstance()->checkDateOnForeground());
     EXPECT_EQ(m_midnights, 1);
     expectDailyZero(true);
@@ -166,7 +166,7 @@ TEST_F(ClockTest, ReturningFromTheBackgroundCatchesAMissedMidnight)
     frames(1, 3601.0f);
     EXPECT_EQ(m_midnights, 1);
     EXPECT_FALSE(TimeManager::getInstance()->checkDateOnForeground());
-    setClock(at(2024, 6, 2, 23, 59, 59));
+    setClock(utcMs(2024, 6, 2, 23, 59, 59));
     TimeManager::getInstance()->checkDateOnForeground();
     frames(2, 1.0f);
     EXPECT_EQ(m_midnights, 2);
