@@ -8,6 +8,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/NotificationCenter.h"
 #include "engine/platform/Scheduler.h"
 #include "engine/platform/Settings.h"
@@ -140,8 +141,9 @@ void GameApplication::onPlatformInited() { QMPlatform::shared()->updateVersion()
 
 void GameApplication::onPlatformUpdateVersion(QMPlatformVersionUpdateResult) { QMPlatform::shared()->login(false); }
 
-void GameApplication::onPlatformLoginSuccess(QMPlatformLoginResult)
+void GameApplication::onPlatformLoginSuccess(QMPlatformLoginResult result)
 {
+    engine::log("platform login answered (%d)", static_cast<int>(result));
     if (!m_firstScene)
         return;
     engine::Scene* scene = m_firstScene();
