@@ -6,31 +6,11 @@
 
 namespace engine {
 
-Sequence* Sequence::create(Array* actions)
-{
-    std::vector<FiniteTimeAction*> list;
-    if (actions)
-        for (Ref* object : *actions)
-            list.push_back(dynamic_cast<FiniteTimeAction*>(object));
-    return createWithList(list);
-}
+Sequence* Sequence::create(Array* actions) { return createWithList(finiteActionsOf(actions)); }
 
 Sequence* Sequence::createWithList(const std::vector<FiniteTimeAction*>& actions)
 {
-    std::vector<FiniteTimeAction*> list;
-    for (FiniteTimeAction* action : actions) {
-        if (!action)
-            break;
-        list.push_back(action);
-    }
-    if (list.empty())
-        return nullptr;
-    if (list.size() == 1)
-        return createWithTwoActions(list[0], DelayTime::create(0));
-    Sequence* sequence = createWithTwoActions(list[0], list[1]);
-    for (std::size_t i = 2; i < list.size(); ++i)
-        sequence = createWithTwoActions(sequence, list[i]);
-    return sequence;
+    return foldIntoPairs<Sequence>(actions, [] { return static_cast<FiniteTimeAction*>(DelayTime::create(0)); });
 }
 
 Sequence* Sequence::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second)

@@ -7,31 +7,11 @@
 
 namespace engine {
 
-Spawn* Spawn::create(Array* actions)
-{
-    std::vector<FiniteTimeAction*> list;
-    if (actions)
-        for (Ref* object : *actions)
-            list.push_back(dynamic_cast<FiniteTimeAction*>(object));
-    return createWithList(list);
-}
+Spawn* Spawn::create(Array* actions) { return createWithList(finiteActionsOf(actions)); }
 
 Spawn* Spawn::createWithList(const std::vector<FiniteTimeAction*>& actions)
 {
-    std::vector<FiniteTimeAction*> list;
-    for (FiniteTimeAction* action : actions) {
-        if (!action)
-            break;
-        list.push_back(action);
-    }
-    if (list.empty())
-        return nullptr;
-    if (list.size() == 1)
-        return createWithTwoActions(list[0], DelayTime::create(0));
-    Spawn* spawn = createWithTwoActions(list[0], list[1]);
-    for (std::size_t i = 2; i < list.size(); ++i)
-        spawn = createWithTwoActions(spawn, list[i]);
-    return spawn;
+    return foldIntoPairs<Spawn>(actions, [] { return static_cast<FiniteTimeAction*>(DelayTime::create(0)); });
 }
 
 Spawn* Spawn::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second)
