@@ -61,19 +61,27 @@ void SimplePagingView::updatePagePosition()
     }
     if (!m_dotsNode)
         return;
-    // Called again, it rebuilds the row instead of stacking a second one.
-    for (Sprite* dot : m_dots)
-        dot->removeFromParentAndCleanup(true);
-    m_dots.clear();
-    for (std::size_t i = 0; i < m_pages.size(); ++i) {
+    // The row is made once per page count; later calls only show which page
+    // is current.
+    if (m_dots.size() != m_pages.size()) {
+        for (Sprite* dot : m_dots)
+            dot->removeFromParentAndCleanup(true);
+        m_dots.clear();
+        for (std::size_t i = 0; i < m_pages.size(); ++i) {
+            Sprite* dot = m_inactiveDotFrame ? Sprite::createWithSpriteFrame(m_inactiveDotFrame) : Sprite::create();
+            if (!dot)
+                continue;
+            dot->setAnchorPoint(Point(0, 0));
+            m_dotsNode->addChild(dot);
+            m_dots.push_back(dot);
+        }
+    }
+    for (std::size_t i = 0; i < m_dots.size(); ++i) {
+        Sprite* dot = m_dots[i];
         SpriteFrame* frame = static_cast<int>(i) == m_currentPage ? m_activeDotFrame : m_inactiveDotFrame;
-        Sprite* dot = frame ? Sprite::createWithSpriteFrame(frame) : Sprite::create();
-        if (!dot)
-            continue;
-        dot->setAnchorPoint(Point(0, 0));
+        if (frame)
+            dot->setDisplayFrame(frame);
         dot->setPosition(Point(static_cast<float>(i) * (dot->getContentSize().width + kDotSpacing), 0));
-        m_dotsNode->addChild(dot);
-        m_dots.push_back(dot);
     }
     float activeWidth = m_activeDotFrame ? m_activeDotFrame->getOriginalSize().width : 0;
     float width = static_cast<float>(m_pages.size()) * (activeWidth + kDotSpacing);

@@ -33,7 +33,9 @@ TEST_F(PagingView, PagesSideBySideAndOneDotEach)
         view->addPage(page);
     }
     view->updatePagePosition();
-    view->updatePagePosition(); // a second call rebuilds the row
+    std::vector<Sprite*> firstDots = view->getDots();
+    view->updatePagePosition(); // a second call keeps the row it made
+    EXPECT_EQ(view->getDots(), firstDots);
 
     Array* pages = view->getContainer()->getChildren();
     ASSERT_EQ(pages->count(), 3u);
