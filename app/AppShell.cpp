@@ -70,6 +70,15 @@ bool parseShellOptions(int argc, char** argv, ShellOptions& options, std::string
                 return false;
             }
             options.frames = static_cast<int>(frames);
+        } else if (arg == "--showcase") {
+            const char* v = value("--showcase");
+            if (!v)
+                return false;
+            if (std::string(v) != "ui") {
+                error = "--showcase knows only \"ui\"";
+                return false;
+            }
+            options.showcase = v;
         } else if (arg == "--screenshots") {
             const char* v = value("--screenshots");
             if (!v)
@@ -77,7 +86,7 @@ bool parseShellOptions(int argc, char** argv, ShellOptions& options, std::string
             options.screenshotDir = v;
         } else {
             error = "unknown argument " + arg
-                + " (use --headless, --script FILE, --frames N, --fixed-clock, --screenshots DIR)";
+                + " (use --headless, --script FILE, --frames N, --fixed-clock, --screenshots DIR, --showcase ui)";
             return false;
         }
     }

@@ -1,6 +1,7 @@
 // The game's executable: a window when a display is present, otherwise a
 // headless session driven by an input script.
 #include "app/AppShell.h"
+#include "app/UiShowcase.h"
 
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
@@ -50,7 +51,10 @@ int main(int argc, char** argv)
     desktop.setOutboxPath(engine::FileUtils::dataRoot() + "outbox.jsonl");
     desktop.setAppEvents(toBackground, toForeground);
     desktop.install();
-    GameRegisterNatives();
+    if (options.showcase == "ui")
+        GameRegisterNatives(app::createUiShowcase);
+    else
+        GameRegisterNatives();
 
     app::AppShell shell(options);
     shell.setStartCallback(initRenderer);
