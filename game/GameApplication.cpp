@@ -4,8 +4,10 @@
 #include "game/Player.h"
 #include "game/SceneManager.h"
 #include "game/TimeManager.h"
+#include "game/UpdateManager.h"
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Integer.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
@@ -115,8 +117,23 @@ void GameApplication::initGameData()
 
 void GameApplication::checkResourceUpdate()
 {
-    // The resource-package updater arrives with its own service.
+    UpdateManager* updater = UpdateManager::getInstance();
+    updater->setDelegate(this);
+    Player::shared()->setOnlineDeckSource(updater);
+    updater->checkResourcesVersion();
 }
+
+namespace {
+void relay(const char* name, int value)
+{
+    engine::NotificationCenter::getInstance()->postNotification(name, engine::Integer::create(value));
+}
+} // namespace
+
+void GameApplication::onSuccess(UpdateSuccessType type) { relay("UpdateResourcesSuccess", type); }
+void GameApplication::onError(UpdateErrorCode code) { relay("UpdateResourcesError", code); }
+void GameApplication::onDownloadProgress(int percent) { relay("UpdateResourcesProgress", percent); }
+void GameApplication::onUncompressProgress(int percent) { relay("UncompressResourcesProgress", percent); }
 
 void GameApplication::checkMissionData()
 {

@@ -2,6 +2,7 @@
 
 #include "engine/platform/Application.h"
 #include "framework/QMPlatformDelegate.h"
+#include "game/UpdateManagerDelegate.h"
 
 #include <functional>
 
@@ -12,7 +13,7 @@ class Scene;
 // The program's application object: sets the engine up, starts every
 // service in a fixed order, opens the first scene once the platform login
 // has answered, and pauses the game around trips to the background.
-class GameApplication : public engine::Application, public QMPlatformDelegate {
+class GameApplication : public engine::Application, public QMPlatformDelegate, public UpdateManagerDelegate {
 public:
     GameApplication() = default;
 
@@ -24,6 +25,12 @@ public:
     void onPlatformLoginSuccess(QMPlatformLoginResult result) override;
     void onPlatformLoginFail(QMPlatformLoginResult result) override;
     void onPlatformUpdateVersion(QMPlatformVersionUpdateResult result) override;
+
+    // The updater's results, relayed as engine notifications for the menu.
+    void onSuccess(UpdateSuccessType type) override;
+    void onError(UpdateErrorCode code) override;
+    void onDownloadProgress(int percent) override;
+    void onUncompressProgress(int percent) override;
 
     // Makes the first scene once the login has answered. The screens sit
     // above this layer, so whoever links them (the app) sets the factory.
