@@ -3,6 +3,7 @@
 #include "game/MissionManager.h"
 #include "game/Player.h"
 #include "game/SceneManager.h"
+#include "game/TQVinDaro.h"
 #include "game/TimeManager.h"
 #include "game/UpdateManager.h"
 
@@ -93,8 +94,7 @@ void GameApplication::initNetwork()
 void GameApplication::initSocialNetwork()
 {
     QMShare::shared()->registerApp(0, setting("wechatAppId").c_str());
-    // The partner service's bridge keeps nothing of its id and secret here;
-    // it arrives with the partner-service bridge.
+    TQVinDaro::shared()->registerApp(setting("partnerAppId"), setting("partnerAppSecret"));
 }
 
 void GameApplication::initQMPlatform()

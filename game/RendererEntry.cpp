@@ -1,6 +1,7 @@
 #include "game/RendererEntry.h"
 
 #include "game/GameApplication.h"
+#include "game/TQNatives.h"
 
 #include "engine/platform/Director.h"
 #include "engine/platform/Log.h"
@@ -45,6 +46,7 @@ void GameRegisterNatives(std::function<engine::Scene*()> firstScene)
 {
     g_firstScene = std::move(firstScene);
     QMRegisterNatives();
+    TQRegisterNatives();
     host::JavaBridge::shared().registerNative("engine/EngineRenderer", "nativeInit",
                                               [](const std::vector<host::Value>& args) {
                                                   int width = args.size() > 0 ? args[0].toInt() : 0;
