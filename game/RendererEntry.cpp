@@ -13,6 +13,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/text/LabelTTF.h"
 #include "framework/QMNativeInterface.h"
+#include "framework/QMSocialNatives.h"
 #include "host/JavaBridge.h"
 
 #include <memory>
@@ -47,6 +48,7 @@ void GameRegisterNatives(std::function<engine::Scene*()> firstScene)
     g_firstScene = std::move(firstScene);
     QMRegisterNatives();
     TQRegisterNatives();
+    QMRegisterSocialAndOfferWallNatives();
     host::JavaBridge::shared().registerNative("engine/EngineRenderer", "nativeInit",
                                               [](const std::vector<host::Value>& args) {
                                                   int width = args.size() > 0 ? args[0].toInt() : 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/Texture2D.h"
 #include "engine/text/BMFontConfiguration.h"
 #include "engine/text/GlyphQuadNode.h"
 #include "engine/text/LabelProtocol.h"

@@ -1,0 +1,17 @@
+#include "framework/QMSocial.h"
+
+#include "framework/QMSocialQQ.h"
+
+#include <memory>
+
+QMSocial* getSocialByType(int type)
+{
+    if (type != QMSocialTypeQQ)
+        return nullptr;
+    static std::unique_ptr<QMSocialQQ> qq = [] {
+        auto created = std::make_unique<QMSocialQQ>();
+        created->init();
+        return created;
+    }();
+    return qq.get();
+}
