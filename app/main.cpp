@@ -8,6 +8,7 @@
 #include "engine/platform/Settings.h"
 #include "engine/render/GLView.h"
 #include "game/RendererEntry.h"
+#include "screens/AndroidLaunchScene.h"
 #include "host/DesktopHost.h"
 #include "host/JavaBridge.h"
 
@@ -54,7 +55,7 @@ int main(int argc, char** argv)
     if (options.showcase == "ui")
         GameRegisterNatives(app::createUiShowcase);
     else
-        GameRegisterNatives();
+        GameRegisterNatives([] { return static_cast<engine::Scene*>(AndroidLaunchScene::create()); });
 
     app::AppShell shell(options);
     shell.setStartCallback(initRenderer);
