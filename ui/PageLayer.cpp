@@ -1,8 +1,10 @@
 #include "ui/PageLayer.h"
 
+
 #include "ui/PageLayerDelegate.h"
 #include "ui/UiInches.h"
 
+#include "engine/scene/ScaledWorldRect.h"
 #include "engine/actions/MoveTo.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
@@ -183,24 +185,7 @@ void PageLayer::updateScale(float)
 
 Rect PageLayer::getViewRect() const
 {
-    Point origin = convertToWorldSpace(Point::ZERO);
-    float scaleX = 1;
-    float scaleY = 1;
-    for (const Node* node = this; node; node = node->getParent()) {
-        scaleX *= node->getScaleX();
-        scaleY *= node->getScaleY();
-    }
-    float width = m_viewSize.width * scaleX;
-    float height = m_viewSize.height * scaleY;
-    if (width < 0) {
-        origin.x += width;
-        width = -width;
-    }
-    if (height < 0) {
-        origin.y += height;
-        height = -height;
-    }
-    return Rect(origin.x, origin.y, width, height);
+    return engine::scaledWorldRect(this, m_viewSize);
 }
 
 Point PageLayer::getMinContainerOffset() const

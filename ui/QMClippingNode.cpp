@@ -1,7 +1,9 @@
 #include "ui/QMClippingNode.h"
 
+
 #include "framework/QMFunctions.h"
 
+#include "engine/scene/ScaledWorldRect.h"
 #include "engine/render/GLView.h"
 #include "engine/render/MatrixStack.h"
 
@@ -31,24 +33,7 @@ bool QMClippingNode::initWithSize(const Size& size)
 
 Rect QMClippingNode::worldRectForSize(const Size& size) const
 {
-    Point origin = convertToWorldSpace(Point::ZERO);
-    float scaleX = 1;
-    float scaleY = 1;
-    for (const Node* node = this; node; node = node->getParent()) {
-        scaleX *= node->getScaleX();
-        scaleY *= node->getScaleY();
-    }
-    float width = size.width * scaleX;
-    float height = size.height * scaleY;
-    if (width < 0) {
-        origin.x += width;
-        width = -width;
-    }
-    if (height < 0) {
-        origin.y += height;
-        height = -height;
-    }
-    return Rect(origin.x, origin.y, width, height);
+    return engine::scaledWorldRect(this, size);
 }
 
 void QMClippingNode::resetClippingRect()

@@ -1,4 +1,6 @@
+#include "engine/scene/ScaledWorldRect.h"
 #include "engine/widgets/ScrollView.h"
+
 
 #include "engine/actions/CallFunction.h"
 #include "engine/actions/MoveTo.h"
@@ -173,24 +175,7 @@ Point ScrollView::minContainerOffset() const
 
 Rect ScrollView::getViewRect() const
 {
-    Point origin = convertToWorldSpace(Point::ZERO);
-    float scaleX = 1, scaleY = 1;
-    for (const Node* n = this; n; n = n->getParent()) {
-        scaleX *= n->getScaleX();
-        scaleY *= n->getScaleY();
-    }
-    float width = m_viewSize.width * scaleX;
-    float height = m_viewSize.height * scaleY;
-    // A mirrored parent puts the origin on the other side.
-    if (width < 0) {
-        origin.x += width;
-        width = -width;
-    }
-    if (height < 0) {
-        origin.y += height;
-        height = -height;
-    }
-    return Rect(origin.x, origin.y, width, height);
+    return scaledWorldRect(this, m_viewSize);
 }
 
 bool ScrollView::isNodeVisible(Node* node) const
