@@ -9,6 +9,8 @@
 #include "engine/render/GLView.h"
 #include "game/RendererEntry.h"
 #include "screens/AndroidLaunchScene.h"
+#include "video/CaptureManagerNatives.h"
+#include "video/VideoManagerNatives.h"
 #include "host/DesktopHost.h"
 #include "host/JavaBridge.h"
 
@@ -52,6 +54,8 @@ int main(int argc, char** argv)
     desktop.setOutboxPath(engine::FileUtils::dataRoot() + "outbox.jsonl");
     desktop.setAppEvents(toBackground, toForeground);
     desktop.install();
+    VideoRegisterNatives();
+    CaptureRegisterNatives();
     if (options.showcase == "ui")
         GameRegisterNatives(app::createUiShowcase);
     else

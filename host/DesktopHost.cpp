@@ -1,5 +1,9 @@
 #include "host/DesktopHost.h"
 
+#include "engine/platform/FileUtils.h"
+
+#include <cstdlib>
+
 namespace host {
 
 DesktopHost::~DesktopHost()
@@ -21,6 +25,60 @@ void DesktopHost::install()
                 return Value(m_nativeInvoke->invoke(args.size() > 0 ? args[0].toString() : "",
                                                     args.size() > 1 ? args[1].toString() : ""));
             });
+    installVideo();
+}
+
+void DesktopHost::installVideo()
+{
+    static constexpr const char* kActivity = "com/pelmarigons/tumblequiz/GameActivity";
+    static constexpr const char* kText = "()Ljava/lang/String;";
+    auto number = [this](const char* key, int fallback) {
+        const std::string text = setting(key);
+        const int value = text.empty() ? 0 : std::atoi(text.c_str());
+        return value > 0 ? value : fallback;
+    };
+    // The encoders need an even frame size.
+    const int width = number("cameraWidth", 480) & ~1;
+    const int height = number("cameraHeight", 360) & ~1;
+    m_camera = std::make_unique<DesktopCamera>(width, height);
+    m_camera->setAudioFrameSamples(number("micFrameSamples", 1024));
+    if (!setting("cameraSource").empty())
+        m_camera->setSource(setting("cameraSource"));
+    m_media = std::make_unique<DesktopMedia>(engine::FileUtils::getInstance()->getExternalStoragePath());
+
+    provide(kActivity, "getVideoWidth", kText, [this](const std::vector<Value>&) {
+        return Value(std::to_string(m_camera->width()));
+    });
+    provide(kActivity, "getVideoHeight", kText, [this](const std::vector<Value>&) {
+        return Value(std::to_string(m_camera->height()));
+    });
+    provide(kActivity, "captureManagerStart", kText, [this](const std::vector<Value>&) {
+        m_camera->start();
+        return Value(std::string());
+    });
+    provide(kActivity, "captureManagerStop", kText, [this](const std::vector<Value>&) {
+        m_camera->stop();
+        return Value(std::string());
+    });
+    provide(kActivity, "captureManagerDealloc", kText, [this](const std::vector<Value>&) {
+        m_camera->stop();
+        return Value(std::string());
+    });
+    provide(kActivity, "saveReplay", kText, [this](const std::vector<Value>&) { return Value(m_media->saveReplay()); });
+    provide(kActivity, "getImageFromDCIMVideo", "(Ljava/lang/String;)[B", [this](const std::vector<Value>& args) {
+        return Value(m_media->thumbnail(args.empty() ? std::string() : args[0].toString()));
+    });
+    provide(DesktopMedia::kNativeClass, "uploadVideo",
+            "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;",
+            [this](const std::vector<Value>& args) {
+                auto text = [&args](std::size_t i) { return i < args.size() ? args[i].toString() : std::string(); };
+                m_media->uploadVideo(setting("videoSite") + "upload", text(0), text(1), text(2));
+                return Value(std::string());
+            });
+    provide(DesktopMedia::kNativeClass, "stopUpload", kText, [this](const std::vector<Value>&) {
+        m_media->stopUpload();
+        return Value(std::string());
+    });
 }
 
 void DesktopHost::uninstall()
@@ -31,6 +89,8 @@ void DesktopHost::uninstall()
         JavaBridge::shared().unregister(className, method, signature);
     m_provided.clear();
     m_nativeInvoke.reset();
+    m_camera.reset();
+    m_media.reset();
     m_installed = false;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/DesktopCamera.h"
+#include "host/DesktopMedia.h"
 #include "host/DesktopNativeInvoke.h"
 #include "host/JavaBridge.h"
 #include "host/Outbox.h"
@@ -37,6 +39,10 @@ public:
     // What a trip to another app does to the game (share flows).
     void setAppEvents(std::function<void()> background, std::function<void()> foreground);
     DesktopNativeInvoke* nativeInvoke() const { return m_nativeInvoke.get(); }
+    // The front camera and microphone ("cameraWidth", "cameraHeight",
+    // "cameraSource", "micFrameSamples" settings), made at install.
+    DesktopCamera* camera() const { return m_camera.get(); }
+    DesktopMedia* media() const { return m_media.get(); }
 
 private:
     // Registers a method and remembers it for uninstall.
@@ -45,7 +51,11 @@ private:
 
     Settings m_settings;
     Outbox m_outbox;
+    void installVideo();
+
     std::unique_ptr<DesktopNativeInvoke> m_nativeInvoke;
+    std::unique_ptr<DesktopCamera> m_camera;
+    std::unique_ptr<DesktopMedia> m_media;
     std::function<void()> m_background;
     std::function<void()> m_foreground;
     std::vector<std::tuple<std::string, std::string, std::string>> m_provided;

@@ -1,9 +1,9 @@
 #include "round/AnimationLayer.h"
 
 #include "round/GameProgressBar.h"
-#include "round/RoundVideoSize.h"
 
 #include "framework/QMFunctions.h"
+#include "video/VideoManager.h"
 
 #include "engine/base/Array.h"
 #include "engine/platform/Log.h"
@@ -85,8 +85,8 @@ void AnimationLayer::setShaderProgramAll(Node* node, GLProgram* program)
 void AnimationLayer::beforeRender()
 {
     const Size win = QMWinSize();
-    const float videoWidth = static_cast<float>(RoundVideoSize::width());
-    const float videoHeight = static_cast<float>(RoundVideoSize::height());
+    const float videoWidth = static_cast<float>(VideoManager::videoWidth());
+    const float videoHeight = static_cast<float>(VideoManager::videoHeight());
     if (m_progressBar)
         m_progressBar->setVisible(false);
     setPosition(0, 0);

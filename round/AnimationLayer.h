@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/Sprite.h"
+#include "video/VideoAvatarLayer.h"
 
 namespace engine {
 class GLProgram;
@@ -11,7 +11,7 @@ class GameProgressBar;
 // friends' avatars. It is drawn as it is on screen and, around each recorded
 // frame, switched into its video form: upside down on the frame's area with
 // the recording program on every node.
-class AnimationLayer : public engine::Sprite {
+class AnimationLayer : public VideoAvatarLayer {
 public:
     static AnimationLayer* create();
     AnimationLayer() = default;
@@ -25,8 +25,12 @@ public:
     void setProgressBarLenth(float seconds);
     void setShaderProgramAll(engine::Node* node, engine::GLProgram* program);
 
-    void beforeRender();
-    void afterRender();
+    void beforeRender() override;
+    void afterRender() override;
+    // The faces the composer found (AnimationLayerFaces.cpp).
+    void placeFaceAvatar(int index, float x, float y, float size, engine::Image* picture,
+                         const std::string& fileName) override;
+    void placeDefaultAvatar() override;
 
     engine::Node* getAvatarContainer() const { return m_avatarContainer; }
     engine::GLProgram* getRecordingProgram() const { return m_recordingProgram; }

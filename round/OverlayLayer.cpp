@@ -1,6 +1,6 @@
 #include "round/OverlayLayer.h"
 
-#include "round/RoundVideoSize.h"
+#include "video/VideoManager.h"
 
 #include "framework/QMFunctions.h"
 #include "game/PlayRound.h"
@@ -29,8 +29,8 @@ bool OverlayLayer::init()
 {
     if (!Layer::init())
         return false;
-    m_videoWidth = RoundVideoSize::width();
-    m_videoHeight = RoundVideoSize::height();
+    m_videoWidth = VideoManager::videoWidth();
+    m_videoHeight = VideoManager::videoHeight();
     setContentSize(Size(static_cast<float>(m_videoWidth), static_cast<float>(m_videoHeight)));
     m_scale = static_cast<float>(m_videoWidth) / kLayoutWidth;
     const float halfWidth = static_cast<float>(m_videoWidth / 2);

@@ -119,16 +119,16 @@ private:
     void _teachEnter() {}
     void _teachOnPose(int) {}
 
-    // Camera capture calls of the round; empty until the capture is wired in.
-    bool _startCapture(engine::Node*, OverlayLayer*, AnimationLayer*) { return true; }
-    void _resumeRecording() {}
-    void _takePhoto() {}
-    void _runFaceDetectNotices() {}
-    void _recordWordTime() {}
-    void _saveStillPicture() {}
-    void _recordLastFrame() {}
-    void _stopCapture() {}
-    void _writeWordTimes() {}
+    // Camera capture calls of the round (PlayLayerCapture.cpp).
+    bool _startCapture(engine::Node* preview, OverlayLayer* overlay, AnimationLayer* avatarLayer);
+    void _resumeRecording();
+    void _takePhoto();
+    void _runFaceDetectNotices();
+    void _recordWordTime();
+    void _saveStillPicture();
+    void _recordLastFrame();
+    void _stopCapture();
+    void _writeWordTimes();
 
     std::string m_deckName;
     Card* m_card = nullptr;

@@ -5,10 +5,7 @@
 
 #include <algorithm>
 
-#if __has_include("video/VideoManager.h")
 #include "video/VideoManager.h"
-#define TQ_HAVE_VIDEO_MANAGER 1
-#endif
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -48,13 +45,7 @@ const AVCodec* findVideoEncoder(AVCodecID id)
 
 VideoRecorderAndroid* VideoRecorderAndroid::create()
 {
-#ifdef TQ_HAVE_VIDEO_MANAGER
     return create(std::string(VideoManager::videoPath()), VideoManager::videoWidth(), VideoManager::videoHeight());
-#else
-    // Until the video manager is linked: its recording path, no frame size
-    // (the video encoder then fails to open and the recording ends).
-    return create(engine::FileUtils::getInstance()->getExternalStoragePath() + "tumblequiz.mp4", 0, 0);
-#endif
 }
 
 VideoRecorderAndroid* VideoRecorderAndroid::create(const std::string& path, int width, int height)

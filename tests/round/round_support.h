@@ -2,7 +2,7 @@
 
 #include "ui/ui_support.h"
 
-#include "round/RoundVideoSize.h"
+#include "video/VideoManager.h"
 
 #include "game/Card.h"
 #include "game/PlayRound.h"
@@ -42,7 +42,7 @@ protected:
         host::JavaBridge& bridge = host::JavaBridge::shared();
         bridge.unregister(kActivity, "getVideoWidth", kStringSignature);
         bridge.unregister(kActivity, "getVideoHeight", kStringSignature);
-        RoundVideoSize::reset();
+        VideoManager::resetVideoSize();
         engine::FileUtils::getInstance()->setSearchPaths(m_searchPaths);
         PlayRound::destroyInstance();
         Player::destroyInstance();
@@ -56,7 +56,7 @@ protected:
                               [width](const std::vector<host::Value>&) { return host::Value(std::to_string(width)); });
         bridge.registerStatic(kActivity, "getVideoHeight", kStringSignature,
                               [height](const std::vector<host::Value>&) { return host::Value(std::to_string(height)); });
-        RoundVideoSize::reset();
+        VideoManager::resetVideoSize();
     }
 
     // A round of the given words (a custom deck, so no tables are needed).

@@ -1,0 +1,244 @@
+#include "host/DesktopCamera.h"
+
+#include "host/MainLoop.h"
+
+#include <cmath>
+#include <cstring>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+namespace host {
+
+// Frames of a picture or video file, scaled to the camera size; a video
+// starts again at its end, a picture is its own every frame.
+class DesktopCamera::Decoder {
+public:
+    ~Decoder()
+    {
+        sws_freeContext(m_scaler);
+        av_frame_free(&m_frame);
+        av_packet_free(&m_packet);
+        avcodec_free_context(&m_codec);
+        avformat_close_input(&m_format);
+    }
+
+    bool open(const std::string& path, int width, int height)
+    {
+        m_width = width;
+        m_height = height;
+        if (avformat_open_input(&m_format, path.c_str(), nullptr, nullptr) < 0)
+            return false;
+        if (avformat_find_stream_info(m_format, nullptr) < 0)
+            return false;
+        m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if (m_stream < 0)
+            return false;
+        const AVCodecParameters* parameters = m_format->streams[m_stream]->codecpar;
+        const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
+        if (!decoder)
+            return false;
+        m_codec = avcodec_alloc_context3(decoder);
+        if (!m_codec || avcodec_parameters_to_context(m_codec, parameters) < 0 ||
+            avcodec_open2(m_codec, decoder, nullptr) < 0)
+            return false;
+        m_frame = av_frame_alloc();
+        m_packet = av_packet_alloc();
+        m_last.assign(static_cast<std::size_t>(width) * height * 4, 0);
+        return m_frame && m_packet && decodeNext();
+    }
+
+    const std::vector<std::uint8_t>& next()
+    {
+        decodeNext();
+        return m_last;
+    }
+
+private:
+    bool decodeNext()
+    {
+        for (int rewinds = 0; rewinds < 2;) {
+            int got = avcodec_receive_frame(m_codec, m_frame);
+            if (got == 0) {
+                convert();
+                return true;
+            }
+            if (got != AVERROR(EAGAIN)) {
+                // End of the stream: film it again from the start.
+                ++rewinds;
+                av_seek_frame(m_format, m_stream, 0, AVSEEK_FLAG_BACKWARD);
+                avcodec_flush_buffers(m_codec);
+                continue;
+            }
+            int read = av_read_frame(m_format, m_packet);
+            if (read < 0) {
+                avcodec_send_packet(m_codec, nullptr);
+                continue;
+            }
+            if (m_packet->stream_index == m_stream)
+                avcodec_send_packet(m_codec, m_packet);
+            av_packet_unref(m_packet);
+        }
+        return false;
+    }
+
+    void convert()
+    {
+        m_scaler = sws_getCachedContext(m_scaler, m_frame->width, m_frame->height,
+                                        static_cast<AVPixelFormat>(m_frame->format), m_width, m_height,
+                                        AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (!m_scaler)
+            return;
+        std::uint8_t* planes[4] = {m_last.data(), nullptr, nullptr, nullptr};
+        int strides[4] = {m_width * 4, 0, 0, 0};
+        sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, m_frame->height, planes, strides);
+    }
+
+    AVFormatContext* m_format = nullptr;
+    AVCodecContext* m_codec = nullptr;
+    AVFrame* m_frame = nullptr;
+    AVPacket* m_packet = nullptr;
+    SwsContext* m_scaler = nullptr;
+    int m_stream = -1;
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<std::uint8_t> m_last;
+};
+
+DesktopCamera::DesktopCamera(int width, int height) : m_width(width), m_height(height) {}
+
+DesktopCamera::~DesktopCamera()
+{
+    stop();
+}
+
+bool DesktopCamera::setSource(const std::string& path)
+{
+    auto decoder = std::make_unique<Decoder>();
+    if (path.empty() || !decoder->open(path, m_width, m_height))
+        return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_decoder = std::move(decoder);
+    return true;
+}
+
+void DesktopCamera::start()
+{
+    if (m_started.exchange(true))
+        return;
+    m_startTime = std::chrono::steady_clock::now();
+    m_sampleCount = 0;
+    m_framesDelivered = 0;
+    if (m_realTime) {
+        m_running = true;
+        m_worker = std::thread([this] { run(); });
+    }
+}
+
+void DesktopCamera::stop()
+{
+    if (!m_started.exchange(false))
+        return;
+    m_running = false;
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+std::uint32_t DesktopCamera::elapsedMs() const
+{
+    auto elapsed = std::chrono::steady_clock::now() - m_startTime;
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
+std::uint32_t DesktopCamera::frameTime()
+{
+    // Counted from one frame before the start: the recorder takes a time of
+    // 0 as "no base yet", as a phone's camera clock never gives it.
+    const std::uint32_t index = ++m_framesDelivered;
+    return m_realTime ? elapsedMs() + 40 : index * 40;
+}
+
+void DesktopCamera::run()
+{
+    using namespace std::chrono;
+    // About 25 frames a second; the microphone keeps pace with real time.
+    const auto framePeriod = milliseconds(40);
+    auto nextFrameAt = steady_clock::now();
+    while (m_running) {
+        deliverFrame();
+        const std::int64_t due = static_cast<std::int64_t>(elapsedMs()) * kSampleRate / 1000;
+        while (m_sampleCount + m_audioSamples <= due && m_running)
+            deliverAudio();
+        nextFrameAt += framePeriod;
+        std::this_thread::sleep_until(nextFrameAt);
+    }
+}
+
+std::vector<std::uint8_t> DesktopCamera::nextFrame()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_decoder)
+        return m_decoder->next();
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(m_width) * m_height * 4);
+    drawScene(rgba, m_started ? elapsedMs() : 0);
+    return rgba;
+}
+
+void DesktopCamera::drawScene(std::vector<std::uint8_t>& rgba, std::uint32_t timeMs) const
+{
+    // A soft gradient room with a bright ball crossing it, so motion and
+    // orientation show in the recording.
+    const int ballX = static_cast<int>((timeMs / 10) % static_cast<std::uint32_t>(m_width > 0 ? m_width : 1));
+    const int ballY = m_height / 3;
+    const int radius = m_height / 8 + 1;
+    for (int y = 0; y < m_height; ++y) {
+        for (int x = 0; x < m_width; ++x) {
+            std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * m_width + x) * 4];
+            p[0] = static_cast<std::uint8_t>(60 + 120 * x / (m_width > 1 ? m_width - 1 : 1));
+            p[1] = static_cast<std::uint8_t>(80 + 100 * y / (m_height > 1 ? m_height - 1 : 1));
+            p[2] = 140;
+            p[3] = 255;
+            const int dx = x - ballX, dy = y - ballY;
+            if (dx * dx + dy * dy < radius * radius) {
+                p[0] = 250;
+                p[1] = 220;
+                p[2] = 40;
+            }
+        }
+    }
+}
+
+void DesktopCamera::deliverFrame()
+{
+    if (!m_started)
+        return;
+    std::vector<std::uint8_t> rgba = nextFrame();
+    const int length = static_cast<int>(rgba.size());
+    const int timeMs = static_cast<int>(frameTime());
+    postNative(kNativeClass, "onCaptureVideo", {Value(std::move(rgba)), Value(length), Value(timeMs)});
+}
+
+void DesktopCamera::deliverAudio()
+{
+    if (!m_started)
+        return;
+    // A quiet 440 Hz tone on both channels.
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(m_audioSamples) * 4);
+    for (int i = 0; i < m_audioSamples; ++i) {
+        const double t = static_cast<double>(m_sampleCount + i) / kSampleRate;
+        const auto sample = static_cast<std::int16_t>(std::lround(3000.0 * std::sin(2.0 * M_PI * 440.0 * t)));
+        const auto u = static_cast<std::uint16_t>(sample);
+        for (int c = 0; c < 2; ++c) {
+            bytes[static_cast<std::size_t>(i) * 4 + c * 2] = static_cast<std::uint8_t>(u & 0xff);
+            bytes[static_cast<std::size_t>(i) * 4 + c * 2 + 1] = static_cast<std::uint8_t>(u >> 8);
+        }
+    }
+    m_sampleCount += m_audioSamples;
+    postNative(kNativeClass, "onCaptureAudio", {Value(std::move(bytes))});
+}
+
+} // namespace host
