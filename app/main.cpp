@@ -4,11 +4,14 @@
 #include "app/UiShowcase.h"
 
 #include "engine/platform/Application.h"
+#include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/GLView.h"
 #include "game/RendererEntry.h"
 #include "screens/AndroidLaunchScene.h"
+#include "screens/MainLayer.h"
+#include "screens/MainScene.h"
 #include "video/CaptureManagerNatives.h"
 #include "video/VideoManagerNatives.h"
 #include "host/DesktopHost.h"
@@ -56,10 +59,16 @@ int main(int argc, char** argv)
     desktop.install();
     VideoRegisterNatives();
     CaptureRegisterNatives();
+    MainLayer::registerWithMainScene();
+    auto mainScreenReturns = [] {
+        auto* scene = dynamic_cast<MainScene*>(engine::Director::getInstance()->getRunningScene());
+        if (MainLayer* main = scene ? scene->getMainLayer() : nullptr)
+            main->onEnterForeground();
+    };
     if (options.showcase == "ui")
-        GameRegisterNatives(app::createUiShowcase);
+        GameRegisterNatives(app::createUiShowcase, mainScreenReturns);
     else
-        GameRegisterNatives([] { return static_cast<engine::Scene*>(AndroidLaunchScene::create()); });
+        GameRegisterNatives([] { return static_cast<engine::Scene*>(AndroidLaunchScene::create()); }, mainScreenReturns);
 
     app::AppShell shell(options);
     shell.setStartCallback(initRenderer);

@@ -189,6 +189,8 @@ void GameApplication::applicationWillEnterForeground()
 {
     QMMessageManager::shared()->postMessage(1024, nullptr);
     engine::Director::getInstance()->startAnimation();
+    if (m_foregroundHook)
+        m_foregroundHook();
     TimeManager::getInstance()->checkDateOnForeground();
     QMNotification::shared()->cancelAllNotification();
     engine::AudioEngine::getInstance()->resumeBackgroundMusic();

@@ -35,6 +35,10 @@ public:
     // Makes the first scene once the login has answered. The screens sit
     // above this layer, so whoever links them (the app) sets the factory.
     void setFirstSceneFactory(std::function<engine::Scene*()> factory) { m_firstScene = std::move(factory); }
+    // Runs on return to the foreground: the main screen's own return (it
+    // restarts its music) when it is showing. Set by the app, for the same
+    // reason as the first scene.
+    void setForegroundHook(std::function<void()> hook) { m_foregroundHook = std::move(hook); }
 
 private:
     void initSearchPaths();
@@ -50,4 +54,5 @@ private:
     void logLaunchingEvent();
 
     std::function<engine::Scene*()> m_firstScene;
+    std::function<void()> m_foregroundHook;
 };

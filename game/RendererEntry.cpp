@@ -21,6 +21,7 @@
 namespace {
 std::unique_ptr<GameApplication> g_application;
 std::function<engine::Scene*()> g_firstScene;
+std::function<void()> g_foregroundHook;
 } // namespace
 
 GameApplication* GameGetApplication() { return g_application.get(); }
@@ -31,6 +32,7 @@ void GameRendererInit(int width, int height)
         engine::log("renderer ready: %d x %d", width, height);
         g_application = std::make_unique<GameApplication>();
         g_application->setFirstSceneFactory(g_firstScene);
+        g_application->setForegroundHook(g_foregroundHook);
         g_application->run();
         return;
     }
@@ -43,9 +45,10 @@ void GameRendererInit(int width, int height)
     engine::attachViewToDirector(engine::getDirectorView());
 }
 
-void GameRegisterNatives(std::function<engine::Scene*()> firstScene)
+void GameRegisterNatives(std::function<engine::Scene*()> firstScene, std::function<void()> foregroundHook)
 {
     g_firstScene = std::move(firstScene);
+    g_foregroundHook = std::move(foregroundHook);
     QMRegisterNatives();
     TQRegisterNatives();
     QMRegisterSocialAndOfferWallNatives();

@@ -11,7 +11,8 @@ class Scene;
 // initialisation entry ("engine/EngineRenderer" "nativeInit"), called each
 // time the rendering surface is created, and the framework's own natives.
 // Call once before the host starts the renderer.
-void GameRegisterNatives(std::function<engine::Scene*()> firstScene = nullptr);
+void GameRegisterNatives(std::function<engine::Scene*()> firstScene = nullptr,
+                         std::function<void()> foregroundHook = nullptr);
 
 // The renderer's initialisation entry. The first call creates and runs the
 // application; a later one (the rendering context was recreated) restores

@@ -1,0 +1,250 @@
+#include "screens_support.h"
+
+#include <cstdio>
+
+#include "screens/ChannelPackNode.h"
+#include "screens/ChannelsLayer.h"
+#include "screens/MainLayer.h"
+#include "screens/MainMenuLayer.h"
+#include "screens/MainScene.h"
+#include "screens/PackEntrance.h"
+#include "screens/PackEntranceLayer.h"
+
+#include "round/PlayLayer.h"
+
+#include "ui/QMTouchableSpriteSimple.h"
+#include "ui/SimpleScrollView.h"
+
+#include "game/MetaData.h"
+#include "game/MissionManager.h"
+#include "game/Player.h"
+
+#include "engine/base/Dictionary.h"
+#include "engine/platform/MessageBox.h"
+#include "engine/platform/UserDefault.h"
+
+#include <gmock/gmock.h>
+
+using namespace engine;
+
+namespace {
+
+class Main : public screenstest::ScreensTest {
+protected:
+    void SetUp() override
+    {
+        ScreensTest::SetUp();
+        Player::shared()->load();
+        MissionManager::getInstance()->setFriendFaceNum(0);
+        MissionManager::getInstance()->setRightQuestionNum(0);
+        MainLayer::registerWithMainScene();
+        MainLayer::setResultScreenHook([this](MainLayer*) { ++results; });
+    }
+    void TearDown() override
+    {
+        MainLayer::setResultScreenHook(nullptr);
+        MainScene::setMainLayerFactory(nullptr);
+        // The resource service keeps the first writable path it saw: take the
+        // save file away so later tests start without one.
+        std::remove(Player::saveFilePath().c_str());
+        ScreensTest::TearDown();
+    }
+    MainLayer* start()
+    {
+        MainScene* hub = MainScene::createWithMainLayer();
+        if (!hub)
+            return nullptr;
+        director()->runWithScene(hub);
+        frames(1);
+        seconds(2.5f); // shelf and menu have shown in
+        return hub->getMainLayer();
+    }
+    ChannelPackNode* deck(MainLayer* main, const std::string& name)
+    {
+        return main->getChannelsLayer()->getDictionary()->at<ChannelPackNode>(name);
+    }
+    // Opens the card and presses play.
+    // Opens the card and presses play; a round length stands for the card's
+    // choice.
+    PlayLayer* play(MainLayer* main, ChannelPackNode* pack, int length = 0)
+    {
+        main->onChannelsPackClicked(pack);
+        seconds(1.5f);
+        if (!main->getPackEntranceLayer())
+            return nullptr;
+        if (length)
+            pack->setGameCNT(length);
+        main->onPlay(main->getPackEntranceLayer());
+        seconds(1.5f);
+        return main->getPlayLayer();
+    }
+    static bool isInside(const Node* node, const Node* ancestor)
+    {
+        for (; node; node = node->getParent())
+            if (node == ancestor)
+                return true;
+        return false;
+    }
+
+    int results = 0;
+};
+
+TEST_F(Main, BuildsItsPartsAndShowsInWithTheGuideOnFirstLaunch)
+{
+    MainLayer* main = start();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->getScrollView()->getContainer(), main->getChannelsLayer());
+    EXPECT_EQ(main->getChannelsLayer()->getPositionX(), 0);
+    EXPECT_TRUE(main->getMenu()->isVisible());
+    EXPECT_EQ(main->getMask()->getZOrder(), MainLayer::kMaskZ);
+    EXPECT_FALSE(main->getMask()->isVisible());
+    EXPECT_TRUE(main->isMusicPlaying());
+    EXPECT_EQ(audioCalls("playMusic", "Channels Bg.m4a"), 1);
+    ASSERT_NE(main->getGuide(), nullptr);
+    EXPECT_TRUE(MainLayer::hasShowGuide());
+    main->onBtnKnown();
+    EXPECT_EQ(main->getGuide(), nullptr);
+}
+
+TEST_F(Main, LaterLaunchStartsTheShelfShiftedWithoutGuide)
+{
+    MainLayer::setShowGuide();
+    MainLayer* main = start();
+    ASSERT_NE(main, nullptr);
+    ChannelsLayer* shelf = main->getChannelsLayer();
+    EXPECT_FLOAT_EQ(shelf->getPositionX(), -(2 * shelf->getPackPadding() + 0.5f * shelf->getPackWidth()));
+    EXPECT_EQ(main->getGuide(), nullptr);
+}
+
+TEST_F(Main, PlayBuildsTheRightRoundInsideTheCardLayer)
+{
+    MainLayer::setShowGuide();
+    MainLayer* main = start();
+    ASSERT_NE(main, nullptr);
+
+    PlayLayer* teach = play(main, deck(main, MetaData::kTutorialDeckName));
+    ASSERT_NE(teach, nullptr);
+    EXPECT_EQ(teach->getState(), PlayLayer::StateTutorial);
+    EXPECT_TRUE(isInside(teach, main->getPackEntranceLayer()));
+    EXPECT_EQ(teach->getDelegate(), main);
+    EXPECT_FALSE(main->isMusicPlaying());
+    main->onPlayReturn(teach, false);
+    seconds(2);
+    EXPECT_EQ(main->getPlayLayer(), nullptr);
+    EXPECT_EQ(audioCalls("playEffect", "Quit Main.m4a"), 1);
+    EXPECT_TRUE(main->getChannelsLayer()->isVisible());
+    EXPECT_EQ(results, 0);
+
+    // A deck of the tables, with the round length chosen on the card.
+    ChannelPackNode* first = main->getChannelsLayer()->getFirstPackNode();
+    ASSERT_NE(first, nullptr);
+    PlayLayer* round = play(main, first, 180);
+    ASSERT_NE(round, nullptr);
+    EXPECT_EQ(round->getDeckName(), first->getChannelName());
+    EXPECT_EQ(round->getClock(), 180);
+    EXPECT_TRUE(isInside(round, main->getPackEntranceLayer()));
+    EXPECT_FALSE(main->getChannelsLayer()->isVisible());
+}
+
+TEST_F(Main, CustomEntranceStartsNothing)
+{
+    MainLayer::setShowGuide();
+    MainLayer* main = start();
+    ASSERT_NE(main, nullptr);
+    ChannelPackNode* entrance = deck(main, MetaData::kCustomEntranceName);
+    ASSERT_NE(entrance, nullptr);
+    EXPECT_EQ(play(main, entrance), nullptr);
+    EXPECT_NE(main->getPackEntranceLayer(), nullptr);
+}
+
+TEST_F(Main, CompletedRoundUpdatesStatisticsAndOpensTheResult)
+{
+    MainLayer::setShowGuide();
+    MainLayer* main = start();
+    ASSERT_NE(main, nullptr);
+    ChannelPackNode* first = main->getChannelsLayer()->getFirstPackNode();
+    ASSERT_NE(first, nullptr);
+    std::string name = first->getChannelName();
+    MissionManager::getInstance()->setFriendFaceNum(20);
+    PlayLayer* round = play(main, first);
+    ASSERT_NE(round, nullptr);
+
+    main->onPlayComplished(round);
+    seconds(2);
+    Player* player = Player::shared();
+    EXPECT_EQ(player->getPlayCount(), 1);
+    EXPECT_EQ(MissionManager::getInstance()->getRightQuestionNum(), 1);
+    EXPECT_EQ(MissionManager::getInstance()->getFriendFaceNum(), 20); // capped
+    EXPECT_THAT(player->getPlayedChannels(), ::testing::Contains(name));
+    EXPECT_EQ(results, 1);
+    EXPECT_EQ(main->getPlayLayer(), nullptr);
+    EXPECT_TRUE(main->isMusicPlaying());
+
+    // Play again reuses the card still in its layer.
+    main->onResultPlayAgain();
+    seconds(1.5f);
+    ASSERT_NE(main->getPlayLayer(), nullptr);
+    EXPECT_EQ(main->getPlayLayer()->getDeckName(), name);
+}
+
+TEST_F(Main, ReviewSwitchFollowsTheOnlineParameterAfterTwoSeconds)
+{
+    fake.answerInvoke("QMUmengGetConfigParam", "On");
+    Player::shared()->setReviewSwitch(false);
+    MainScene* hub = MainScene::createWithMainLayer();
+    ASSERT_NE(hub, nullptr);
+    director()->runWithScene(hub);
+    seconds(1.5f);
+    EXPECT_FALSE(Player::shared()->getReviewSwitch());
+    seconds(1);
+    EXPECT_TRUE(Player::shared()->getReviewSwitch());
+
+    for (const char* value : {"off", ""}) {
+        fake.answerInvoke("QMUmengGetConfigParam", value);
+        hub->getMainLayer()->onUmengConfigUpdated(0);
+        EXPECT_FALSE(Player::shared()->getReviewSwitch()) << value;
+        Player::shared()->setReviewSwitch(true);
+    }
+}
+
+TEST_F(Main, NewCustomDecksCostPillsAndAreCappedAtThree)
+{
+    MainLayer::setShowGuide();
+    MainLayer* main = start();
+    ASSERT_NE(main, nullptr);
+    Player* player = Player::shared();
+    player->getCustomCards().clear();
+    player->getCustomCardFiles().clear();
+    player->addPills(300 - player->getPills());
+    for (int i = 1; i <= 3; ++i) {
+        main->onPurchaseCardSuccess("deck" + std::to_string(i));
+        ASSERT_EQ(player->getCustomCards().size(), static_cast<std::size_t>(i));
+        EXPECT_EQ(player->getCustomCards().back().coverName, "cover_custom_card" + std::to_string(i) + ".jpg");
+    }
+    EXPECT_EQ(player->getPills(), 0);
+
+    clearMessageBoxHistory();
+    main->onPurchaseCard(nullptr);
+    ASSERT_FALSE(getMessageBoxHistory().empty());
+    EXPECT_EQ(getMessageBoxHistory().back().title, "已达上限");
+
+    player->getCustomCards().pop_back();
+    player->addPills(50 - player->getPills());
+    main->onPurchaseCard(nullptr);
+    EXPECT_EQ(getMessageBoxHistory().back().title, "药丸不足");
+    EXPECT_EQ(player->getCustomCards().size(), 2u);
+}
+
+TEST_F(Main, BackgroundStopsMusicAndResetsThePlayCount)
+{
+    MainLayer* main = start();
+    ASSERT_NE(main, nullptr);
+    Player::shared()->setPlayCount(3);
+    main->onEnterBackground(nullptr);
+    EXPECT_FALSE(main->isMusicPlaying());
+    EXPECT_EQ(Player::shared()->getPlayCount(), 0);
+    main->onEnterForeground();
+    EXPECT_TRUE(main->isMusicPlaying());
+}
+
+} // namespace
