@@ -97,6 +97,7 @@ AppShell::AppShell(ShellOptions options) : m_options(std::move(options)) {}
 
 AppShell::~AppShell()
 {
+    m_messageBox.reset();
     if (m_view) {
         engine::attachViewToDirector(nullptr);
         m_view->end();
@@ -132,10 +133,18 @@ bool AppShell::open()
     }
     m_view->retain();
     engine::attachViewToDirector(m_view);
+    // Headless runs log message boxes; a window draws them.
+    if (!m_view->isHeadless())
+        m_messageBox = std::make_unique<MessageBoxOverlay>();
     std::printf("view: %s, %.0f x %.0f\n", m_view->getBackendName(), m_view->getFrameSize().width,
                 m_view->getFrameSize().height);
     m_view->setEventCallback([this](const SDL_Event& event) {
-        // A focused edit box takes typed text and its keys first.
+        // An open message box takes the next click; a focused edit box
+        // takes typed text and its keys.
+        if (m_messageBox && m_messageBox->isShowing() && event.type == SDL_MOUSEBUTTONDOWN) {
+            m_messageBox->dismiss();
+            return;
+        }
         if (engine::EditBox::handleSdlEvent(event))
             return;
         auto toDesign = [this](int px, int py) {
@@ -278,7 +287,9 @@ void AppShell::execute(const ScriptCommand& command)
         break;
     case Kind::Alert:
         std::printf("dialog answered %s\n", command.text.c_str());
-        if (m_answerAlert)
+        if (m_messageBox && m_messageBox->isShowing())
+            m_messageBox->dismiss();
+        else if (m_answerAlert)
             m_answerAlert(command.text);
         break;
     case Kind::ContextLost:
@@ -317,6 +328,8 @@ void AppShell::frame()
     else
         director->mainLoop();
 
+    if (m_messageBox)
+        m_messageBox->draw();
     for (const auto& name : m_pendingScreenshots)
         saveScreenshot(screenshotPath(name));
     m_pendingScreenshots.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/InputScript.h"
+#include "app/MessageBoxOverlay.h"
 
 #include <functional>
 #include <memory>
@@ -69,6 +70,7 @@ private:
     bool m_quit = false;
     int m_frame = 0;
     bool m_mouseDown = false;
+    std::unique_ptr<MessageBoxOverlay> m_messageBox;
 };
 
 } // namespace app
