@@ -9,7 +9,7 @@
 
 #include "ui/CallLambda.h"
 #include "ui/QMButton.h"
-#include "ui/QMSound.h"
+#include "framework/QMSound.h"
 
 #include "video/PreviewLayer.h"
 #include "video/VideoManager.h"

@@ -5,7 +5,7 @@
 #include "screens/MainScene.h"
 
 #include "ui/CallLambda.h"
-#include "ui/QMSound.h"
+#include "framework/QMSound.h"
 
 #include "game/Analyse.h"
 #include "game/Analysis.h"

@@ -4,7 +4,7 @@
 #include "screens/SubmitLayer.h"
 
 #include "ui/CallLambda.h"
-#include "ui/QMSound.h"
+#include "framework/QMSound.h"
 
 #include "game/Analyse.h"
 #include "game/Analysis.h"

@@ -5,7 +5,7 @@
 
 #include "ui/CallLambda.h"
 #include "ui/QMButton.h"
-#include "ui/QMSound.h"
+#include "framework/QMSound.h"
 
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/EaseBackIn.h"

@@ -13,7 +13,7 @@
 
 #include "ui/CallLambda.h"
 #include "ui/GuideLayer.h"
-#include "ui/QMSound.h"
+#include "framework/QMSound.h"
 #include "ui/QMTouchableSpriteSimple.h"
 #include "ui/SimpleScrollView.h"
 

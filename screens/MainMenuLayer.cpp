@@ -6,7 +6,7 @@
 #include "screens/MainScene.h"
 
 #include "ui/CallLambda.h"
-#include "ui/QMSound.h"
+#include "framework/QMSound.h"
 #include "ui/RadioMenu.h"
 #include "ui/SimpleScrollView.h"
 #include "ui/TouchForbiddenLayer.h"

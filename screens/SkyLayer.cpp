@@ -4,7 +4,7 @@
 #include "screens/StarsNode.h"
 
 #include "ui/CallLambda.h"
-#include "ui/QMSound.h"
+#include "framework/QMSound.h"
 
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/FadeTo.h"

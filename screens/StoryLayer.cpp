@@ -3,7 +3,7 @@
 #include "screens/GameStoryFinishDelegate.h"
 
 #include "ui/CallLambda.h"
-#include "ui/QMSound.h"
+#include "framework/QMSound.h"
 
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/FadeTo.h"

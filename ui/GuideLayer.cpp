@@ -1,7 +1,7 @@
 #include "ui/GuideLayer.h"
 
 #include "ui/GuideLayerDelegate.h"
-#include "ui/QMSound.h"
+#include "framework/QMSound.h"
 
 #include "engine/platform/Director.h"
 #include "engine/scene/ClippingNode.h"

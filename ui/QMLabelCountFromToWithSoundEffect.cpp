@@ -1,7 +1,7 @@
 #include "ui/QMLabelCountFromToWithSoundEffect.h"
 
 #include "ui/QMLabelCountFromTo.h"
-#include "ui/QMSound.h"
+#include "framework/QMSound.h"
 
 #include "framework/QMFunctions.h"
 

@@ -1,6 +1,6 @@
 #include "ui/QMPlayEffect.h"
 
-#include "ui/QMSound.h"
+#include "framework/QMSound.h"
 
 #include "engine/actions/ActionCreate.h"
 

@@ -16,7 +16,7 @@
 #include "framework/QMFunctions.h"
 #include "game/PlayRound.h"
 #include "game/Player.h"
-#include "ui/QMSound.h"
+#include "framework/QMSound.h"
 #include "utils/FileFunctions.h"
 
 #include <algorithm>

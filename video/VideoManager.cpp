@@ -11,7 +11,7 @@
 #include "framework/QMUmeng.h"
 #include "game/PlayRound.h"
 #include "host/JavaBridge.h"
-#include "ui/QMSound.h"
+#include "framework/QMSound.h"
 #include "utils/FileFunctions.h"
 #include "video/VideoManagerDelegate.h"
 #include "video/VideoManagerNatives.h"

@@ -2,7 +2,7 @@
 
 #include "framework/QMMessageManager.h"
 #include "host/JavaBridge.h"
-#include "ui/QMSound.h"
+#include "framework/QMSound.h"
 #include "video/VideoManager.h"
 
 #include <string>

@@ -7,7 +7,7 @@
 #include "screens/SubmitLayer.h"
 
 #include "ui/QMButton.h"
-#include "ui/QMSound.h"
+#include "framework/QMSound.h"
 
 #include "framework/QMMessageManager.h"
 #include "framework/QMShare.h"

@@ -1,6 +1,6 @@
 #include "ui_support.h"
 
-#include "ui/QMSound.h"
+#include "framework/QMSound.h"
 
 #include <gmock/gmock.h>
 

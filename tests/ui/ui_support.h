@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/QMSound.h"
+#include "framework/QMSound.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"

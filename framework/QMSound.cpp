@@ -1,4 +1,4 @@
-#include "ui/QMSound.h"
+#include "framework/QMSound.h"
 
 #include "engine/audio/AudioEngine.h"
 
