@@ -26,6 +26,13 @@ void DesktopHost::install()
                                                     args.size() > 1 ? args[1].toString() : ""));
             });
     installVideo();
+    m_videoPlayer = std::make_unique<DesktopVideoPlayer>();
+    provide(DesktopVideoPlayer::kNativeClass, "playLocalVideo", "(Ljava/lang/String;Z)V",
+            [this](const std::vector<Value>& args) {
+                m_videoPlayer->playLocalVideo(args.size() > 0 ? args[0].toString() : std::string(),
+                                              args.size() > 1 && args[1].toBool());
+                return Value();
+            });
 }
 
 void DesktopHost::installVideo()
@@ -91,6 +98,7 @@ void DesktopHost::uninstall()
     m_nativeInvoke.reset();
     m_camera.reset();
     m_media.reset();
+    m_videoPlayer.reset();
     m_installed = false;
 }
 

@@ -3,6 +3,7 @@
 #include "host/DesktopCamera.h"
 #include "host/DesktopMedia.h"
 #include "host/DesktopNativeInvoke.h"
+#include "host/DesktopVideoPlayer.h"
 #include "host/JavaBridge.h"
 #include "host/Outbox.h"
 
@@ -43,6 +44,7 @@ public:
     // "cameraSource", "micFrameSamples" settings), made at install.
     DesktopCamera* camera() const { return m_camera.get(); }
     DesktopMedia* media() const { return m_media.get(); }
+    DesktopVideoPlayer* videoPlayer() const { return m_videoPlayer.get(); }
 
 private:
     // Registers a method and remembers it for uninstall.
@@ -56,6 +58,7 @@ private:
     std::unique_ptr<DesktopNativeInvoke> m_nativeInvoke;
     std::unique_ptr<DesktopCamera> m_camera;
     std::unique_ptr<DesktopMedia> m_media;
+    std::unique_ptr<DesktopVideoPlayer> m_videoPlayer;
     std::function<void()> m_background;
     std::function<void()> m_foreground;
     std::vector<std::tuple<std::string, std::string, std::string>> m_provided;

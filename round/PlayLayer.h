@@ -4,6 +4,7 @@
 
 #include "engine/scene/LayerColor.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,15 @@ public:
     int getThreeComboTimes() const { return m_threeComboTimes; }
     int getFourComboTimes() const { return m_fourComboTimes; }
     bool isStiff() const { return m_stiff; }
+    bool isTutorialPending() const { return m_tutorialPending; }
+    int getTeachStep() const { return m_teachStep; }
+    int getExpectedPose() const { return m_expectedPose; }
+    int getTeachTicks() const { return m_teachTicks; }
+    static constexpr int kTutorialPageCount = 6;
+    engine::Sprite* getTutorialPage(int page) const
+    {
+        return page >= 0 && page < kTutorialPageCount ? m_pages[page] : nullptr;
+    }
     const std::string& getDeckName() const { return m_deckName; }
     engine::LabelTTF* getClockLabel() const { return m_clockLabel; }
     engine::LabelTTF* getStatusLabel() const { return m_statusLabel; }
@@ -112,12 +122,31 @@ private:
     void removeQuestionPicture();
     void tellOwner(bool complished, bool fromBackground);
 
-    // In-round tutorial and teach mode; empty until those steps are written.
-    void _buildTutorialPages() {}
-    void _tutorialAir() {}
-    void _runTutorial() {}
-    void _teachEnter() {}
-    void _teachOnPose(int) {}
+    // In-round tutorial and teach mode (PlayLayerTutorial.cpp).
+    void _buildTutorialPages();
+    void _tutorialAir();
+    void _runTutorial();
+    void _tutorialDown();
+    void _tutorialConfirmDown();
+    void _tutorialUp();
+    void _tutorialConfirmUp();
+    void _tutorialEnd();
+    void _teachEnter();
+    void _teachOnPose(int pose);
+    void _teachStart();
+    void _teachAimPlayer();
+    void _teachSchedele(float dt);
+    void _startTeachTimer(int step, int expectedPose);
+    void _teachDown();
+    void _teachDownConfirm();
+    void _teachUp();
+    void _teachUpConfirm();
+    void _teachOver();
+    // Runs a step later on this layer's own actions; skipped once the screen was left.
+    void _after(float delay, std::function<void()> step);
+    void _slidePageIn(int page);
+    void _slidePageOut(int page);
+    void _hidePage(int page);
 
     // Camera capture calls of the round (PlayLayerCapture.cpp).
     bool _startCapture(engine::Node* preview, OverlayLayer* overlay, AnimationLayer* avatarLayer);
@@ -145,6 +174,7 @@ private:
     int m_teachStep = -1;
     int m_expectedPose = PoseNone;
     int m_teachTicks = 0;
+    engine::Sprite* m_pages[kTutorialPageCount] = {};
     int m_bonusStreak = 0;
     int m_streak3 = 0;
     int m_streak4 = 0;
