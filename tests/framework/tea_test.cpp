@@ -8,6 +8,8 @@
 #include "framework/TEA.h"
 #include "framework/TEAOld.h"
 
+#include "support/reference_tea.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -28,19 +30,8 @@ const unsigned char kDataKeyBytes[16] = {0xee, 0xb8, 0x7f, 0xe1, 0x94, 0xb8, 0x8
                                          0xce, 0x98, 0x7e, 0x00, 0xdd, 0xf6, 0x34, 0x93};
 
 // Textbook TEA, written apart from the library.
-void referenceEncrypt(std::uint32_t v[2], const std::uint32_t k[4], int cycles)
-{
-    std::uint32_t y = v[0], z = v[1], sum = 0;
-    for (int i = 0; i < cycles; ++i) {
-        sum += 0x9E3779B9u;
-        y += ((z << 4) + k[0]) ^ (z + sum) ^ ((z >> 5) + k[1]);
-        z += ((y << 4) + k[2]) ^ (y + sum) ^ ((y >> 5) + k[3]);
-    }
-    v[0] = y;
-    v[1] = z;
-}
-
-std::uint32_t le(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
+constexpr auto referenceEncrypt = referencetea::encrypt;
+constexpr auto le = referencetea::littleEndian;
 
 // One block enciphered by the reference with a key given as bytes.
 std::string referenceBlock(const unsigned char* block, const unsigned char key[16], int cycles)

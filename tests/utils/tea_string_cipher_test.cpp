@@ -1,6 +1,8 @@
 #include "utils/HexConversion.h"
 #include "utils/TEA.h"
 
+#include "support/reference_tea.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,20 +12,9 @@
 namespace {
 
 // Textbook TEA on two words, written apart from the library.
-void referenceEncrypt(std::uint32_t v[2], const std::uint32_t k[4], int cycles)
-{
-    std::uint32_t y = v[0], z = v[1], sum = 0;
-    for (int i = 0; i < cycles; ++i) {
-        sum += 0x9E3779B9u;
-        y += ((z << 4) + k[0]) ^ (z + sum) ^ ((z >> 5) + k[1]);
-        z += ((y << 4) + k[2]) ^ (y + sum) ^ ((y >> 5) + k[3]);
-    }
-    v[0] = y;
-    v[1] = z;
-}
-
-std::uint32_t le(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
-std::uint32_t be(const unsigned char* p) { return (std::uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
+constexpr auto referenceEncrypt = referencetea::encrypt;
+constexpr auto le = referencetea::littleEndian;
+constexpr auto be = referencetea::bigEndian;
 
 std::string referenceBlockLE(const std::string& block8, const unsigned char key[16])
 {
