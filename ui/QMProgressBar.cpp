@@ -97,18 +97,8 @@ void QMProgressBar::setProgressMax(unsigned max)
 
 void QMProgressBar::progressTo(float target, float seconds)
 {
-    if (target > static_cast<float>(m_max)) {
-        if (m_animating && m_target == static_cast<float>(m_max))
-            return;
-        target = static_cast<float>(m_max);
-        seconds = 1;
-    }
-    m_target = target;
-    m_duration = seconds;
-    m_start = m_progress;
-    m_delta = target - m_start;
-    m_elapsed = 0;
-    m_animating = true;
+    if (!m_tween.start(m_progress, target, seconds, m_max))
+        return;
     unscheduleUpdate();
     scheduleUpdate();
 }
@@ -126,16 +116,12 @@ void QMProgressBar::applyValue(float value)
 
 void QMProgressBar::update(float dt)
 {
-    m_elapsed += dt;
-    if (m_elapsed >= m_duration) {
-        m_animating = false;
+    bool finished = false;
+    std::optional<float> value = m_tween.step(dt, finished);
+    if (finished)
         unscheduleUpdate();
-        applyValue(static_cast<float>(static_cast<int>(m_start + m_delta)));
-        return;
-    }
-    float value = m_elapsed * m_delta / m_duration + m_start;
-    if (value >= 0)
-        applyValue(value);
+    if (value)
+        applyValue(*value);
 }
 
 void QMProgressBar::setBreakPoints(const int* points, int count, Ref* target, SEL_QMProgressBreak selector)

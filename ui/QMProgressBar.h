@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/ProgressTween.h"
 #include "ui/QMLayer.h"
 
 #include <string>
@@ -45,7 +46,7 @@ public:
     void setProgressMax(unsigned max);
     unsigned getProgressMax() const { return m_max; }
     void progressTo(float target, float seconds);
-    bool isAnimating() const { return m_animating; }
+    bool isAnimating() const { return m_tween.isRunning(); }
 
     // Not retained; replaces the list and the callback.
     void setBreakPoints(const int* points, int count, engine::Ref* target, SEL_QMProgressBreak selector);
@@ -70,12 +71,7 @@ private:
     engine::LabelTTF* m_label = nullptr;
     unsigned m_max = 0;
     float m_progress = 0;
-    float m_target = 0;
-    float m_duration = 0;
-    float m_start = 0;
-    float m_delta = 0;
-    float m_elapsed = 0;
-    bool m_animating = false;
+    ProgressTween m_tween;
     engine::Rect m_fullRect;
     std::vector<int> m_breakPoints;
     engine::Ref* m_breakTarget = nullptr;

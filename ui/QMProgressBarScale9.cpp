@@ -65,34 +65,20 @@ void QMProgressBarScale9::setProgressMax(unsigned max)
 
 void QMProgressBarScale9::progressTo(float target, float seconds)
 {
-    if (target > static_cast<float>(m_max)) {
-        if (m_animating && m_target == static_cast<float>(m_max))
-            return;
-        target = static_cast<float>(m_max);
-        seconds = 1;
-    }
-    m_target = target;
-    m_duration = seconds;
-    m_start = m_progress;
-    m_delta = target - m_start;
-    m_elapsed = 0;
-    m_animating = true;
+    if (!m_tween.start(m_progress, target, seconds, m_max))
+        return;
     unscheduleUpdate();
     scheduleUpdate();
 }
 
 void QMProgressBarScale9::update(float dt)
 {
-    m_elapsed += dt;
-    if (m_elapsed >= m_duration) {
-        m_animating = false;
+    bool finished = false;
+    std::optional<float> value = m_tween.step(dt, finished);
+    if (finished)
         unscheduleUpdate();
-        setProgress(static_cast<float>(static_cast<int>(m_start + m_delta)));
-        return;
-    }
-    float value = m_elapsed * m_delta / m_duration + m_start;
-    if (value >= 0)
-        setProgress(value);
+    if (value)
+        setProgress(*value);
 }
 
 void QMProgressBarScale9::setColor(const Color3B& colour)

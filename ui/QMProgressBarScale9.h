@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/ProgressTween.h"
 #include "ui/QMLayer.h"
 
 namespace engine {
@@ -21,7 +22,7 @@ public:
     float getProgress() const { return m_progress; }
     void setProgressMax(unsigned max);
     void progressTo(float target, float seconds);
-    bool isAnimating() const { return m_animating; }
+    bool isAnimating() const { return m_tween.isRunning(); }
     void setColor(const engine::Color3B& colour) override;
 
     engine::Scale9Sprite* getBar() const { return m_bar; }
@@ -34,10 +35,5 @@ private:
     engine::Rect m_capInsets;
     unsigned m_max = 0;
     float m_progress = 0;
-    float m_target = 0;
-    float m_duration = 0;
-    float m_start = 0;
-    float m_delta = 0;
-    float m_elapsed = 0;
-    bool m_animating = false;
+    ProgressTween m_tween;
 };
