@@ -1,8 +1,8 @@
 #include "app/ResultScreenLink.h"
 
-#include "round/ResultLayer.h"
-#include "round/ResultLayerDelegate.h"
-#include "screens/MainLayer.h"
+#include "round/result/ResultLayer.h"
+#include "round/result/ResultLayerDelegate.h"
+#include "screens/main/MainLayer.h"
 
 namespace app {
 

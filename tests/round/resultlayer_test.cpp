@@ -1,7 +1,7 @@
 #include "round_support.h"
 
-#include "round/ResultLayer.h"
-#include "round/ResultLayerDelegate.h"
+#include "round/result/ResultLayer.h"
+#include "round/result/ResultLayerDelegate.h"
 
 #include "ui/SimpleScrollView.h"
 

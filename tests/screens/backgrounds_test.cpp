@@ -1,9 +1,9 @@
 #include "screens_support.h"
 
-#include "screens/CloudsNode.h"
-#include "screens/MainBackgroundLayer.h"
-#include "screens/SkyLayer.h"
-#include "screens/StarsNode.h"
+#include "screens/front/CloudsNode.h"
+#include "screens/front/MainBackgroundLayer.h"
+#include "screens/front/SkyLayer.h"
+#include "screens/front/StarsNode.h"
 
 #include "engine/base/Dictionary.h"
 #include "engine/base/Float.h"

@@ -1,7 +1,7 @@
 #include "screens_support.h"
 
-#include "screens/ChannelPackNode.h"
-#include "screens/PackEntrance.h"
+#include "screens/main/ChannelPackNode.h"
+#include "screens/main/PackEntrance.h"
 
 #include "game/MetaData.h"
 #include "ui/RadioMenu.h"

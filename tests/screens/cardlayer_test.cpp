@@ -1,9 +1,9 @@
 #include "screens_support.h"
 
-#include "screens/ChannelPackNode.h"
-#include "screens/PackEntranceLayer.h"
-#include "screens/PackEntranceLayerDelegate.h"
-#include "screens/PackCover.h"
+#include "screens/main/ChannelPackNode.h"
+#include "screens/main/PackEntranceLayer.h"
+#include "screens/main/PackEntranceLayerDelegate.h"
+#include "screens/main/PackCover.h"
 
 #include "engine/text/LabelTTF.h"
 

@@ -1,10 +1,10 @@
 #include "screens_support.h"
 
-#include "screens/CoverLayer.h"
-#include "screens/CoverMenuLayer.h"
-#include "screens/InfoLayer.h"
-#include "screens/MainScene.h"
-#include "screens/SubmitLayer.h"
+#include "screens/front/CoverLayer.h"
+#include "screens/front/CoverMenuLayer.h"
+#include "screens/front/InfoLayer.h"
+#include "screens/main/MainScene.h"
+#include "screens/front/SubmitLayer.h"
 
 #include "ui/QMButton.h"
 #include "framework/QMSound.h"

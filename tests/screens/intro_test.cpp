@@ -1,8 +1,8 @@
 #include "screens_support.h"
 
-#include "screens/IntroLayer.h"
-#include "screens/MainScene.h"
-#include "screens/StoryLayer.h"
+#include "screens/front/IntroLayer.h"
+#include "screens/main/MainScene.h"
+#include "screens/front/StoryLayer.h"
 
 #include "engine/base/Array.h"
 #include "engine/scene/ClippingNode.h"

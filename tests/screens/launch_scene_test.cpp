@@ -1,9 +1,9 @@
 #include "screens_support.h"
 
-#include "screens/AndroidLaunchScene.h"
-#include "screens/CoverLayer.h"
-#include "screens/IntroLayer.h"
-#include "screens/MainScene.h"
+#include "screens/front/AndroidLaunchScene.h"
+#include "screens/front/CoverLayer.h"
+#include "screens/front/IntroLayer.h"
+#include "screens/main/MainScene.h"
 
 #include "engine/base/Array.h"
 #include "engine/scene/Sprite.h"

@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "screens/ChannelPackNode.h"
-#include "screens/ChannelsLayer.h"
-#include "screens/MainLayer.h"
-#include "screens/MainMenuLayer.h"
-#include "screens/MainScene.h"
-#include "screens/PackEntrance.h"
-#include "screens/PackEntranceLayer.h"
+#include "screens/main/ChannelPackNode.h"
+#include "screens/main/ChannelsLayer.h"
+#include "screens/main/MainLayer.h"
+#include "screens/main/MainMenuLayer.h"
+#include "screens/main/MainScene.h"
+#include "screens/main/PackEntrance.h"
+#include "screens/main/PackEntranceLayer.h"
 
 #include "round/PlayLayer.h"
 

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "screens/ChannelsLayer.h"
-#include "screens/MainLayer.h"
-#include "screens/MainMenuLayer.h"
-#include "screens/MainScene.h"
+#include "screens/main/ChannelsLayer.h"
+#include "screens/main/MainLayer.h"
+#include "screens/main/MainMenuLayer.h"
+#include "screens/main/MainScene.h"
 
 #include "ui/RadioMenu.h"
 #include "ui/UiRollNum.h"

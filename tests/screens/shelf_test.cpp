@@ -1,9 +1,9 @@
 #include "screens_support.h"
 
-#include "screens/CameraHelper.h"
-#include "screens/ChannelPackNode.h"
-#include "screens/ChannelsLayer.h"
-#include "screens/ChannelsLayerDelegate.h"
+#include "screens/main/CameraHelper.h"
+#include "screens/main/ChannelPackNode.h"
+#include "screens/main/ChannelsLayer.h"
+#include "screens/main/ChannelsLayerDelegate.h"
 
 #include "game/MetaData.h"
 

@@ -1,6 +1,6 @@
 #include "screens_support.h"
 
-#include "screens/StoryTableView.h"
+#include "screens/front/StoryTableView.h"
 
 #include "engine/widgets/TableViewCell.h"
 #include "engine/widgets/TableViewDataSource.h"

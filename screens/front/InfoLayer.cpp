@@ -1,6 +1,6 @@
-#include "screens/InfoLayer.h"
+#include "screens/front/InfoLayer.h"
 
-#include "screens/InfoLayerDelegate.h"
+#include "screens/front/InfoLayerDelegate.h"
 #include "screens/ScreenRandom.h"
 
 #include "ui/CallLambda.h"

@@ -1,4 +1,4 @@
-#include "screens/StoryTableView.h"
+#include "screens/front/StoryTableView.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "screens/PackNode.h"
+#include "screens/main/PackNode.h"
 
 #include "engine/input/Touch.h"
 

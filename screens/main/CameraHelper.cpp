@@ -1,4 +1,4 @@
-#include "screens/CameraHelper.h"
+#include "screens/main/CameraHelper.h"
 
 #include "engine/actions/OrbitCamera.h"
 #include "engine/scene/Node.h"

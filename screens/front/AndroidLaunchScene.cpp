@@ -1,7 +1,7 @@
-#include "screens/AndroidLaunchScene.h"
+#include "screens/front/AndroidLaunchScene.h"
 
-#include "screens/IntroLayer.h"
-#include "screens/MainScene.h"
+#include "screens/front/IntroLayer.h"
+#include "screens/main/MainScene.h"
 
 #include "ui/CallLambda.h"
 

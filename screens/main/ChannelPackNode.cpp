@@ -1,6 +1,6 @@
-#include "screens/ChannelPackNode.h"
+#include "screens/main/ChannelPackNode.h"
 
-#include "screens/PackCover.h"
+#include "screens/main/PackCover.h"
 
 #include "game/Card.h"
 

@@ -1,6 +1,6 @@
-#include "round/ResultLayer.h"
+#include "round/result/ResultLayer.h"
 
-#include "round/ResultLayerDelegate.h"
+#include "round/result/ResultLayerDelegate.h"
 
 #include "ui/CallLambda.h"
 #include "ui/QMButton.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/GameStoryFinishDelegate.h"
+#include "screens/front/GameStoryFinishDelegate.h"
 
 #include "engine/scene/Layer.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/CoverMenuLayer.h"
+#include "screens/front/CoverMenuLayer.h"
 
 #include "engine/scene/Layer.h"
 

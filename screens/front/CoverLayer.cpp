@@ -1,8 +1,8 @@
-#include "screens/CoverLayer.h"
+#include "screens/front/CoverLayer.h"
 
-#include "screens/ExitLayer.h"
-#include "screens/MainBackgroundLayer.h"
-#include "screens/MainScene.h"
+#include "screens/front/ExitLayer.h"
+#include "screens/front/MainBackgroundLayer.h"
+#include "screens/main/MainScene.h"
 
 #include "ui/CallLambda.h"
 #include "framework/QMSound.h"

@@ -1,6 +1,6 @@
-#include "screens/MainScene.h"
+#include "screens/main/MainScene.h"
 
-#include "screens/CoverLayer.h"
+#include "screens/front/CoverLayer.h"
 
 #include "engine/platform/Log.h"
 

@@ -1,6 +1,6 @@
-#include "screens/StoryLayer.h"
+#include "screens/front/StoryLayer.h"
 
-#include "screens/GameStoryFinishDelegate.h"
+#include "screens/front/GameStoryFinishDelegate.h"
 
 #include "ui/CallLambda.h"
 #include "framework/QMSound.h"

@@ -1,9 +1,9 @@
-#include "screens/MainMenuLayer.h"
+#include "screens/main/MainMenuLayer.h"
 
-#include "screens/ChannelPackNode.h"
-#include "screens/ChannelsLayer.h"
-#include "screens/MainLayer.h"
-#include "screens/MainScene.h"
+#include "screens/main/ChannelPackNode.h"
+#include "screens/main/ChannelsLayer.h"
+#include "screens/main/MainLayer.h"
+#include "screens/main/MainScene.h"
 
 #include "ui/CallLambda.h"
 #include "framework/QMSound.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "screens/InfoLayerDelegate.h"
-#include "screens/SubmitLayerDelegate.h"
+#include "screens/front/InfoLayerDelegate.h"
+#include "screens/front/SubmitLayerDelegate.h"
 
 #include "framework/QMShareDelegate.h"
 

@@ -1,4 +1,4 @@
-#include "screens/MainBackgroundLayer.h"
+#include "screens/front/MainBackgroundLayer.h"
 
 #include "ui/CallLambda.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/PackNode.h"
+#include "screens/main/PackNode.h"
 
 #include <string>
 

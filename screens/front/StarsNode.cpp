@@ -1,4 +1,4 @@
-#include "screens/StarsNode.h"
+#include "screens/front/StarsNode.h"
 
 #include "screens/ScreenRandom.h"
 

@@ -1,7 +1,7 @@
-#include "screens/PackEntrance.h"
+#include "screens/main/PackEntrance.h"
 
-#include "screens/ChannelPackNode.h"
-#include "screens/PackCover.h"
+#include "screens/main/ChannelPackNode.h"
+#include "screens/main/PackCover.h"
 
 #include "framework/QMFunctions.h"
 #include "game/Analyse.h"

@@ -1,4 +1,4 @@
-#include "screens/CloudsNode.h"
+#include "screens/front/CloudsNode.h"
 
 #include "screens/ScreenRandom.h"
 

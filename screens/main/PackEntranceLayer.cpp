@@ -1,8 +1,8 @@
-#include "screens/PackEntranceLayer.h"
+#include "screens/main/PackEntranceLayer.h"
 
-#include "screens/ChannelPackNode.h"
-#include "screens/PackCover.h"
-#include "screens/PackEntranceLayerDelegate.h"
+#include "screens/main/ChannelPackNode.h"
+#include "screens/main/PackCover.h"
+#include "screens/main/PackEntranceLayerDelegate.h"
 
 #include "game/Player.h"
 #include "ui/CallLambda.h"

@@ -1,13 +1,13 @@
-#include "screens/MainLayer.h"
+#include "screens/main/MainLayer.h"
 
-#include "screens/CameraHelper.h"
-#include "screens/ChannelPackNode.h"
-#include "screens/ChannelsLayer.h"
-#include "screens/ExitLayer.h"
-#include "screens/MainBackgroundLayer.h"
-#include "screens/MainScene.h"
-#include "screens/PackEntrance.h"
-#include "screens/PackEntranceLayer.h"
+#include "screens/main/CameraHelper.h"
+#include "screens/main/ChannelPackNode.h"
+#include "screens/main/ChannelsLayer.h"
+#include "screens/front/ExitLayer.h"
+#include "screens/front/MainBackgroundLayer.h"
+#include "screens/main/MainScene.h"
+#include "screens/main/PackEntrance.h"
+#include "screens/main/PackEntranceLayer.h"
 
 #include "round/PlayLayer.h"
 

@@ -1,4 +1,4 @@
-#include "screens/ExitLayer.h"
+#include "screens/front/ExitLayer.h"
 
 #include "ui/CallLambda.h"
 #include "ui/QMTouchableSpriteSimple.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/PackEntrance.h"
+#include "screens/main/PackEntrance.h"
 
 #include "ui/QMLayer.h"
 

@@ -1,6 +1,6 @@
-#include "screens/PackCover.h"
+#include "screens/main/PackCover.h"
 
-#include "screens/ChannelPackNode.h"
+#include "screens/main/ChannelPackNode.h"
 
 #include "game/Card.h"
 #include "game/MetaData.h"

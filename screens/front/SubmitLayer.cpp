@@ -1,6 +1,6 @@
-#include "screens/SubmitLayer.h"
+#include "screens/front/SubmitLayer.h"
 
-#include "screens/SubmitLayerDelegate.h"
+#include "screens/front/SubmitLayerDelegate.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/Director.h"

@@ -1,7 +1,7 @@
-#include "screens/CoverMenuLayer.h"
+#include "screens/front/CoverMenuLayer.h"
 
-#include "screens/InfoLayer.h"
-#include "screens/SubmitLayer.h"
+#include "screens/front/InfoLayer.h"
+#include "screens/front/SubmitLayer.h"
 
 #include "ui/CallLambda.h"
 #include "framework/QMSound.h"

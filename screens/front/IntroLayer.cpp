@@ -1,7 +1,7 @@
-#include "screens/IntroLayer.h"
+#include "screens/front/IntroLayer.h"
 
-#include "screens/MainScene.h"
-#include "screens/StoryLayer.h"
+#include "screens/main/MainScene.h"
+#include "screens/front/StoryLayer.h"
 
 #include "game/Analyse.h"
 #include "game/Player.h"

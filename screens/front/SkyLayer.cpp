@@ -1,7 +1,7 @@
-#include "screens/SkyLayer.h"
+#include "screens/front/SkyLayer.h"
 
-#include "screens/CloudsNode.h"
-#include "screens/StarsNode.h"
+#include "screens/front/CloudsNode.h"
+#include "screens/front/StarsNode.h"
 
 #include "ui/CallLambda.h"
 #include "framework/QMSound.h"

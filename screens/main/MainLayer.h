@@ -1,8 +1,8 @@
 #pragma once
 
-#include "screens/ChannelsLayerDelegate.h"
-#include "screens/MainMenuLayer.h"
-#include "screens/PackEntranceLayerDelegate.h"
+#include "screens/main/ChannelsLayerDelegate.h"
+#include "screens/main/MainMenuLayer.h"
+#include "screens/main/PackEntranceLayerDelegate.h"
 
 #include "round/PlayLayerDelegate.h"
 

@@ -1,7 +1,7 @@
-#include "screens/ChannelsLayer.h"
+#include "screens/main/ChannelsLayer.h"
 
-#include "screens/ChannelPackNode.h"
-#include "screens/ChannelsLayerDelegate.h"
+#include "screens/main/ChannelPackNode.h"
+#include "screens/main/ChannelsLayerDelegate.h"
 
 #include "game/Analyse.h"
 #include "game/Analysis.h"
