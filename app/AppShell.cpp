@@ -1,4 +1,5 @@
 #include "app/AppShell.h"
+#include "app/SceneQuery.h"
 
 #include "engine/input/InputInjection.h"
 #include "engine/platform/Director.h"
@@ -253,7 +254,7 @@ void AppShell::execute(const ScriptCommand& command)
         engine::input::injectTouchBegan(command.touchId, command.x, command.y);
         m_waitFrames = 1; // the release comes a frame later, as a finger does
         m_script.insert(m_script.begin() + static_cast<std::ptrdiff_t>(m_next),
-                        ScriptCommand{ScriptCommand::Kind::TouchUp, command.x, command.y, 0, command.touchId, 0, {}, command.line});
+                        ScriptCommand{ScriptCommand::Kind::TouchUp, command.x, command.y, 0, command.touchId, 0, {}, command.line, {}});
         break;
     case Kind::Back:
         std::printf("back key\n");
@@ -300,7 +301,35 @@ void AppShell::execute(const ScriptCommand& command)
     case Kind::Quit:
         m_quit = true;
         break;
+    case Kind::Expect:
+    case Kind::ExpectNot:
+        checkExpectation(command);
+        break;
+    case Kind::Tree:
+        std::printf("%s", describeRunningScene().c_str());
+        break;
     }
+}
+
+void AppShell::checkExpectation(const ScriptCommand& command)
+{
+    bool wanted = command.kind == ScriptCommand::Kind::Expect;
+    for (const auto& name : command.names) {
+        if (sceneHoldsVisible(name) == wanted)
+            continue;
+        std::fprintf(stderr, "%s:%d: expected %s%s on screen; the running scene shows:\n%s",
+                     m_options.scriptPath.c_str(), command.line, wanted ? "" : "no ", name.c_str(),
+                     describeRunningScene().c_str());
+        m_failed = true;
+        m_quit = true;
+        return;
+    }
+    std::printf("line %d: %s%s on screen\n", command.line, wanted ? "" : "none of ", [&] {
+        std::string joined;
+        for (const auto& name : command.names)
+            joined += (joined.empty() ? "" : " ") + name;
+        return joined;
+    }().c_str());
 }
 
 void AppShell::runScriptCommands()
@@ -356,7 +385,7 @@ int AppShell::run()
         }
     }
     std::printf("ran %d frames\n", m_frame);
-    return 0;
+    return m_failed ? 3 : 0;
 }
 
 } // namespace app

@@ -43,7 +43,7 @@ public:
     // Recreating the context replays the renderer's initialisation.
     void setContextRecreated(std::function<void()> recreated) { m_contextRecreated = std::move(recreated); }
     // Runs until quit, the frame limit or the end of the script; returns the
-    // exit status.
+    // exit status (3 when a script expectation failed).
     int run();
 
     engine::GLView* view() const { return m_view; }
@@ -53,6 +53,8 @@ public:
 private:
     void runScriptCommands();
     void execute(const ScriptCommand& command);
+    // A failed expectation ends the run with status 3.
+    void checkExpectation(const ScriptCommand& command);
     void frame();
     std::string screenshotPath(const std::string& name) const;
 
@@ -68,6 +70,7 @@ private:
     int m_waitFrames = 0;
     std::vector<std::string> m_pendingScreenshots;
     bool m_quit = false;
+    bool m_failed = false;
     int m_frame = 0;
     bool m_mouseDown = false;
     std::unique_ptr<MessageBoxOverlay> m_messageBox;

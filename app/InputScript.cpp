@@ -38,6 +38,8 @@ bool parseInputScript(std::istream& in, std::vector<ScriptCommand>& commands, st
         {"foreground", ScriptCommand::Kind::Foreground}, {"log", ScriptCommand::Kind::Log},
         {"quit", ScriptCommand::Kind::Quit},     {"alert", ScriptCommand::Kind::Alert},
         {"context-lost", ScriptCommand::Kind::ContextLost},
+        {"expect", ScriptCommand::Kind::Expect}, {"expect-not", ScriptCommand::Kind::ExpectNot},
+        {"tree", ScriptCommand::Kind::Tree},
     };
 
     std::string raw;
@@ -97,6 +99,13 @@ bool parseInputScript(std::istream& in, std::vector<ScriptCommand>& commands, st
         case ScriptCommand::Kind::Alert:
             if (!(line >> command.text))
                 return fail("alert needs a button (Ok or another)");
+            break;
+        case ScriptCommand::Kind::Expect:
+        case ScriptCommand::Kind::ExpectNot:
+            for (std::string name; line >> name;)
+                command.names.push_back(name);
+            if (command.names.empty())
+                return fail(word + " needs one or more class names");
             break;
         case ScriptCommand::Kind::Log:
             std::getline(line >> std::ws, command.text);

@@ -26,6 +26,9 @@ struct ScriptCommand {
         Alert,      // alert BUTTON: answers the open dialog ("Ok" or another)
         ContextLost, // context-lost: the rendering context is recreated
         Quit,       // quit
+        Expect,     // expect CLASS...: each class has a visible node in the running scene
+        ExpectNot,  // expect-not CLASS...: none of them has
+        Tree,       // tree: prints the running scene's visible nodes
     };
 
     Kind kind = Kind::Wait;
@@ -34,6 +37,7 @@ struct ScriptCommand {
     int frames = 0;
     std::string text;
     int line = 0;
+    std::vector<std::string> names; // expect / expect-not
 };
 
 // Parses a whole script; '#' starts a comment. Returns false with a message

@@ -23,11 +23,12 @@ background
 foreground
 log hello there
 quit
+expect MainLayer PackEntranceLayer
 )");
     std::vector<ScriptCommand> commands;
     std::string error;
     ASSERT_TRUE(app::parseInputScript(in, commands, error)) << error;
-    ASSERT_EQ(commands.size(), 14u);
+    ASSERT_EQ(commands.size(), 15u);
     EXPECT_EQ(commands[0].kind, ScriptCommand::Kind::TouchDown);
     EXPECT_FLOAT_EQ(commands[1].x, 110.5f);
     EXPECT_EQ(commands[1].touchId, 1);
@@ -37,6 +38,8 @@ quit
     EXPECT_EQ(commands[7].frames, 30);
     EXPECT_EQ(commands[8].frames, 90);
     EXPECT_EQ(commands[9].text, "shots/main.png");
+    EXPECT_EQ(commands[14].kind, ScriptCommand::Kind::Expect);
+    EXPECT_EQ(commands[14].names, (std::vector<std::string>{"MainLayer", "PackEntranceLayer"}));
     EXPECT_EQ(commands[12].text, "hello there");
     EXPECT_EQ(commands[13].line, 15);
 }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Node;
+}
+
+namespace app {
+
+// What a script can ask of the running scene: the classes of its visible
+// nodes (a node counts when it and every ancestor are visible). During a
+// transition the incoming scene is the one asked.
+std::vector<std::string> visibleNodeClasses();
+bool sceneHoldsVisible(const std::string& className);
+// The visible tree, one node a line, indented by depth: class, tag, position.
+std::string describeRunningScene();
+// The class name of a node without its namespace ("MainLayer").
+std::string nodeClassName(const engine::Node* node);
+
+} // namespace app
