@@ -1,7 +1,7 @@
 #include "screens/front/InfoLayer.h"
 
 #include "screens/front/InfoLayerDelegate.h"
-#include "screens/ScreenRandom.h"
+#include "screens/SpinShow.h"
 
 #include "ui/CallLambda.h"
 #include "ui/QMButton.h"
@@ -10,10 +10,8 @@
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/EaseBackIn.h"
 #include "engine/actions/EaseBackOut.h"
-#include "engine/actions/RotateTo.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
-#include "engine/actions/Spawn.h"
 #include "engine/base/Array.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Sprite.h"
@@ -21,25 +19,6 @@
 #include <algorithm>
 
 using namespace engine;
-
-namespace {
-
-struct Spin {
-    float delay;
-    float duration;
-    float angle;
-};
-
-Spin drawSpin()
-{
-    Spin spin;
-    spin.delay = screenRandom() * 0.5f;
-    spin.duration = 0.2f + screenRandom() * 0.2f;
-    spin.angle = -90 + screenRandom() * 180;
-    return spin;
-}
-
-} // namespace
 
 InfoLayer* InfoLayer::create() { return createAutoreleased<InfoLayer>(); }
 
@@ -111,17 +90,8 @@ void InfoLayer::runShowIn(float, std::function<void()> completion)
     setVisible(true);
     const float targetScale = Director::getInstance()->getWinSize().width / 1136;
     float longest = 0;
-    for (Ref* object : *m_pictures) {
-        auto* picture = static_cast<Node*>(object);
-        Spin spin = drawSpin();
-        picture->setRotation(spin.angle);
-        picture->setScale(0);
-        picture->runAction(Sequence::create(
-            DelayTime::create(spin.delay),
-            EaseBackOut::create(Spawn::create(RotateTo::create(spin.duration, 0),
-                                              ScaleTo::create(spin.duration, targetScale)))));
-        longest = std::max(longest, spin.delay + spin.duration);
-    }
+    for (Ref* object : *m_pictures)
+        longest = std::max(longest, spinIn(static_cast<Node*>(object), targetScale));
     if (m_backButton) {
         m_backButton->setScale(0);
         m_backButton->setVisible(true);
@@ -133,15 +103,8 @@ void InfoLayer::runShowIn(float, std::function<void()> completion)
 void InfoLayer::runShowOut(float, std::function<void()> completion)
 {
     float longest = 0;
-    for (Ref* object : *m_pictures) {
-        auto* picture = static_cast<Node*>(object);
-        Spin spin = drawSpin();
-        picture->runAction(Sequence::create(
-            DelayTime::create(spin.delay),
-            EaseBackIn::create(Spawn::create(RotateTo::create(spin.duration, spin.angle),
-                                             ScaleTo::create(spin.duration, 0)))));
-        longest = std::max(longest, spin.delay + spin.duration);
-    }
+    for (Ref* object : *m_pictures)
+        longest = std::max(longest, spinOut(static_cast<Node*>(object)));
     if (m_backButton) {
         m_backButton->setTouchEnabled(false);
         m_backButton->runAction(EaseBackIn::create(ScaleTo::create(0.5f, 0)));

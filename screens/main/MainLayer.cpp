@@ -6,6 +6,7 @@
 #include "screens/front/ExitLayer.h"
 #include "screens/front/MainBackgroundLayer.h"
 #include "screens/main/MainScene.h"
+#include "screens/popups/DebugMenuLayer.h"
 #include "screens/main/PackEntrance.h"
 #include "screens/main/PackEntranceLayer.h"
 
@@ -647,9 +648,16 @@ void MainLayer::onMainMenuLayerEvent(Ref*, MainMenuLayer::EventType event)
                 Director::getInstance()->replaceScene(scene);
         });
         return;
-    case MainMenuLayer::VideoMemories:
-    case MainMenuLayer::FriendsStage:
     case MainMenuLayer::DebugMenu: {
+        Scene* scene = Scene::create();
+        if (DebugMenuLayer* debug = DebugMenuLayer::create()) {
+            scene->addChild(debug);
+            Director::getInstance()->replaceScene(scene);
+        }
+        return;
+    }
+    case MainMenuLayer::VideoMemories:
+    case MainMenuLayer::FriendsStage: {
         auto it = menuEventHooks().find(event);
         if (it != menuEventHooks().end() && it->second)
             it->second(this);

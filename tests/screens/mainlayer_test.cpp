@@ -9,6 +9,9 @@
 #include "screens/main/MainScene.h"
 #include "screens/main/PackEntrance.h"
 #include "screens/main/PackEntranceLayer.h"
+#include "screens/popups/DebugMenuLayer.h"
+
+#include "engine/base/Array.h"
 
 #include "round/PlayLayer.h"
 
@@ -245,6 +248,19 @@ TEST_F(Main, BackgroundStopsMusicAndResetsThePlayCount)
     EXPECT_EQ(Player::shared()->getPlayCount(), 0);
     main->onEnterForeground();
     EXPECT_TRUE(main->isMusicPlaying());
+}
+
+TEST_F(Main, DebugMenuEventShowsTheDebugLayerInAScreenOfItsOwn)
+{
+    MainLayer* main = start();
+    ASSERT_NE(main, nullptr);
+    main->onMainMenuLayerEvent(nullptr, MainMenuLayer::DebugMenu);
+    frames(2);
+    Scene* running = director()->getRunningScene();
+    ASSERT_NE(running, nullptr);
+    EXPECT_EQ(dynamic_cast<MainScene*>(running), nullptr);
+    ASSERT_EQ(running->getChildrenCount(), 1u);
+    EXPECT_NE(dynamic_cast<DebugMenuLayer*>(static_cast<Node*>(running->getChildren()->objectAtIndex(0))), nullptr);
 }
 
 } // namespace
