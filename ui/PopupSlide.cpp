@@ -1,0 +1,48 @@
+#include "ui/PopupSlide.h"
+
+#include "ui/CallLambda.h"
+
+#include "engine/actions/EaseBackIn.h"
+#include "engine/actions/EaseBackOut.h"
+#include "engine/actions/FadeTo.h"
+#include "engine/actions/MoveTo.h"
+#include "engine/actions/RotateTo.h"
+#include "engine/actions/ScaleTo.h"
+#include "engine/actions/Sequence.h"
+#include "engine/actions/Spawn.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/Node.h"
+
+using namespace engine;
+
+void popupSlideIn(Node* content, Node* closeButton, Node* veil, std::function<void()> completion)
+{
+    Size win = Director::getInstance()->getWinSize();
+    if (content) {
+        content->setPosition(Point(win.width / 2, 1.5f * win.height));
+        content->runAction(Sequence::create(EaseBackOut::create(MoveTo::create(0.5f, Point(win.width / 2, win.height / 2))),
+                                            CallLambda::create(std::move(completion))));
+    } else if (completion) {
+        completion();
+    }
+    if (closeButton) {
+        closeButton->setScale(0.01f);
+        closeButton->setRotation(-90);
+        closeButton->runAction(EaseBackOut::create(Spawn::create(ScaleTo::create(1, 1), RotateTo::create(1, 0))));
+    }
+    if (veil)
+        veil->runAction(FadeTo::create(0.3f, 128));
+}
+
+void popupSlideOut(Node* content, Node* veil, std::function<void()> completion)
+{
+    Size win = Director::getInstance()->getWinSize();
+    if (content) {
+        content->runAction(Sequence::create(EaseBackIn::create(MoveTo::create(0.5f, Point(win.width / 2, -0.5f * win.height))),
+                                            CallLambda::create(std::move(completion))));
+    } else if (completion) {
+        completion();
+    }
+    if (veil)
+        veil->runAction(FadeTo::create(0.3f, 0));
+}
