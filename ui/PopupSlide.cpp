@@ -15,12 +15,30 @@
 
 using namespace engine;
 
-void popupSlideIn(Node* content, Node* closeButton, Node* veil, std::function<void()> completion)
+namespace {
+Point windowCentre()
 {
     Size win = Director::getInstance()->getWinSize();
+    return Point(win.width / 2, win.height / 2);
+}
+float windowHeight() { return Director::getInstance()->getWinSize().height; }
+} // namespace
+
+void popupSlideIn(Node* content, Node* closeButton, Node* veil, std::function<void()> completion)
+{
+    popupSlideIn(content, windowCentre(), closeButton, veil, std::move(completion));
+}
+
+void popupSlideOut(Node* content, Node* veil, std::function<void()> completion)
+{
+    popupSlideOut(content, windowCentre(), veil, std::move(completion));
+}
+
+void popupSlideIn(Node* content, const Point& home, Node* closeButton, Node* veil, std::function<void()> completion)
+{
     if (content) {
-        content->setPosition(Point(win.width / 2, 1.5f * win.height));
-        content->runAction(Sequence::create(EaseBackOut::create(MoveTo::create(0.5f, Point(win.width / 2, win.height / 2))),
+        content->setPosition(Point(home.x, home.y + windowHeight()));
+        content->runAction(Sequence::create(EaseBackOut::create(MoveTo::create(0.5f, home)),
                                             CallLambda::create(std::move(completion))));
     } else if (completion) {
         completion();
@@ -34,11 +52,10 @@ void popupSlideIn(Node* content, Node* closeButton, Node* veil, std::function<vo
         veil->runAction(FadeTo::create(0.3f, 128));
 }
 
-void popupSlideOut(Node* content, Node* veil, std::function<void()> completion)
+void popupSlideOut(Node* content, const Point& home, Node* veil, std::function<void()> completion)
 {
-    Size win = Director::getInstance()->getWinSize();
     if (content) {
-        content->runAction(Sequence::create(EaseBackIn::create(MoveTo::create(0.5f, Point(win.width / 2, -0.5f * win.height))),
+        content->runAction(Sequence::create(EaseBackIn::create(MoveTo::create(0.5f, Point(home.x, home.y - windowHeight()))),
                                             CallLambda::create(std::move(completion))));
     } else if (completion) {
         completion();
