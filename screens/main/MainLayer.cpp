@@ -7,6 +7,7 @@
 #include "screens/front/MainBackgroundLayer.h"
 #include "screens/main/MainScene.h"
 #include "screens/popups/DebugMenuLayer.h"
+#include "screens/stage/FriendsScene.h"
 #include "screens/main/PackEntrance.h"
 #include "screens/main/PackEntranceLayer.h"
 
@@ -656,8 +657,10 @@ void MainLayer::onMainMenuLayerEvent(Ref*, MainMenuLayer::EventType event)
         }
         return;
     }
-    case MainMenuLayer::VideoMemories:
-    case MainMenuLayer::FriendsStage: {
+    case MainMenuLayer::FriendsStage:
+        Director::getInstance()->replaceScene(FriendsScene::scene());
+        return;
+    case MainMenuLayer::VideoMemories: {
         auto it = menuEventHooks().find(event);
         if (it != menuEventHooks().end() && it->second)
             it->second(this);
