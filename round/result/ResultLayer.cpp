@@ -71,7 +71,10 @@ ResultLayer* ResultLayer::create()
 
 ResultLayer::~ResultLayer()
 {
+    clearShareListeners();
     for (LabelTTF* label : m_labels)
+        label->release();
+    for (LabelTTF* label : m_hiddenLabels)
         label->release();
 }
 
@@ -188,6 +191,7 @@ bool ResultLayer::init()
         m_background->addChild(menu, 5);
     }
 
+    initSharing();
     Player::shared()->save();
     m_contentNode->setScale(0);
     return true;
@@ -298,11 +302,13 @@ void ResultLayer::onEnter()
     Analyse::shared()->begin_stayResultView();
     QMMessageManager::shared()->registerObserver(kMessageReplayDone, this,
                                                  qmmessage_selector(ResultLayer::onReplayDone));
+    enterSharing();
 }
 
 void ResultLayer::onExit()
 {
     Analyse::shared()->end_stayResultView();
+    exitSharing();
     QMMessageManager::shared()->unregisterObserver(kMessageReplayDone, this,
                                                    qmmessage_selector(ResultLayer::onReplayDone));
     QMLayer::onExit();
@@ -431,7 +437,8 @@ void ResultLayer::contentNodeShowIn(std::function<void()> completion)
 {
     m_contentNode->runAction(Sequence::create(
         EaseBackInOut::create(ScaleTo::create(0.3f, m_fitScale * 1.2f)), ScaleTo::create(0.1f, m_fitScale),
-        CallLambda::create([this] { playVideo(); }), DelayTime::create(0.5f), CallLambda::create(completion),
+        CallLambda::create([this] { playVideo(); }), DelayTime::create(0.5f),
+        CallLambda::create([this] { setPillNum(Player::shared()->getPills()); }), CallLambda::create(completion),
         nullptr));
 }
 
@@ -536,11 +543,7 @@ void ResultLayer::onReplayDone(QMMessage*)
     QMSound::shared()->playMusic("res/sound/bg/Channels Bg.m4a");
 }
 
-// Not built yet: sharing the panel's picture.
-void ResultLayer::onShare(Ref*, Control::EventType) {}
 
 // Not built yet: the video detail screen over this one.
 void ResultLayer::onShowDetailVideoLayer(Ref*) {}
 
-// Not built yet: the QR code popup.
-void ResultLayer::addQrCodeLayer(Ref*) {}

@@ -1,28 +1,57 @@
 #pragma once
 
+#include "round/result/ImageShareLayerDelegate.h"
+#include "round/result/ProgressLayerDelegate.h"
+#include "round/result/SelectChannelLayerDelegate.h"
+#include "round/result/SelectContentLayerDelegate.h"
+#include "round/result/ShareTag.h"
+
 #include "ui/QMLayer.h"
 #include "ui/SimpleScrollViewDelegate.h"
 
+#include "game/TQVinDaroDelegate.h"
+#include "game/TQWeiboDelegate.h"
+
+#include "framework/QMMiscDelegate.h"
+#include "framework/QMShareDelegate.h"
+#include "framework/QMVideoAdDelegate.h"
+
+#include "engine/actions/CallFunc.h"
 #include "engine/base/Geometry.h"
 #include "engine/widgets/Control.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace engine {
 class ControlButton;
 class LabelTTF;
+class Scale9Sprite;
 class Sprite;
 }
+class ProgressLayer;
 class QMMessage;
 class ResultLayerDelegate;
+class SelectChannelLayer;
 class SimpleScrollView;
+class UiRollNum;
 class VideoFrameExtractor;
 
 // The screen after a scored round: an entrance over a veil (counter,
 // encouragement, faces), then the panel with the word list, the counts and
 // the round's video.
-class ResultLayer : public QMLayer, public SimpleScrollViewDelegate {
+class ResultLayer : public QMLayer,
+                    public SimpleScrollViewDelegate,
+                    public ImageShareLayerDelegate,
+                    public TQVinDaroDelegate,
+                    public TQWeiboDelegate,
+                    public QMShareDelegate,
+                    public SelectChannelLayerDelegate,
+                    public SelectContentLayerDelegate,
+                    public ProgressLayerDelegate,
+                    public QMMiscDelegate,
+                    public QMVideoAdDelegate {
 public:
     static constexpr int kShareTipTag = 900;
     static constexpr int kQrCodeLayerTag = 101;
@@ -65,6 +94,82 @@ public:
     void playVideo();
     void extarctorFrame(float dt);
 
+    // --- sharing (ResultLayerShare.cpp) ---
+    static constexpr int kShareRewardPills = 10;
+    static constexpr int kDailyRewardedShares = 3;
+    static constexpr int kImageShareWindowTag = 10001;
+    // What the next share sends.
+    enum ShareContent : int { ShareContentVideo = 1, ShareContentPicture = 2 };
+
+    void onShareChannelSelect(ShareTag tag) override;
+    void onCloseSelectChannel() override {}
+    // Renders the panel, with the hidden word copies shown, into
+    // "SharePicture.png"; false when no picture was saved.
+    bool screenShot();
+    static std::string sharePicturePath();
+
+    void onAuthResult(bool granted) override;
+    void onShareSuccess() override {}
+    void onShareFail() override;
+    void onCommShareSuccess() override;
+    void onCommShareFail() override;
+    void onCommShareCancel() override {}
+    void onConsumePointsSuccess(int points) override;
+    void onGotoRateApp() override {}
+    void onVideoAdShowSuccess(long points, VideoAdType type) override;
+    void onVideoAdCheckAvailable(bool available, VideoAdType type) override;
+    void onContentLayerShareImage() override;
+    void onContentLayerShareVideo() override {}
+    void onImageShareShare() override;
+    void onImageShareCancle() override;
+    void progressLayerCancel() override;
+
+    void onUploadProgress(QMMessage* message);
+    void onUploadFinish(QMMessage* message);
+    void onUploadFail(QMMessage* message);
+    void onEnterForeground(QMMessage* message);
+    void onLowNetSpeedAlertRespond(bool ok);
+    void onAuthFinish(engine::Ref* sender);
+
+    void setPillNum(int n);
+    void createPillNum(int n);
+    void goPills(int n);
+    void uploadVideo();
+    void showInUploadProgress(const char* text);
+    void shareVideo();
+    void showImageShareWindow();
+    void hideImageShareWindow();
+    void showVideoAd();
+    void removeQrCodeLayer(std::function<void()> completion);
+    void onChannelSelect(int index) { m_shareMethod = index; }
+    void updateUI() {}
+
+    engine::Ref* getShareSuccessTarget() const { return m_shareSuccessTarget; }
+    void setShareSuccessTarget(engine::Ref* target) { m_shareSuccessTarget = target; }
+    engine::SEL_CallFunc getShareSuccessSelector() const { return m_shareSuccessSelector; }
+    void setShareSuccessSelector(engine::SEL_CallFunc selector) { m_shareSuccessSelector = selector; }
+    int getcurrentShareContent() const { return m_shareContent; }
+    void setcurrentShareContent(int content) { m_shareContent = content; }
+    ShareTag getCurShareChannel() const { return m_shareChannel; }
+    void setCurShareChannel(ShareTag channel) { m_shareChannel = channel; }
+    const std::string& getCurShareUrl() const { return m_curShareUrl; }
+    void setCurShareUrl(const char* url) { m_curShareUrl = url ? url : ""; }
+    bool getHasShareVideo() const { return m_hasShareVideo; }
+    void setHasShareVideo(bool shared) { m_hasShareVideo = shared; }
+    bool getIsUploadCancel() const { return m_uploadCancelled; }
+    void setIsUploadCancel(bool cancelled) { m_uploadCancelled = cancelled; }
+    bool getHasScreenPhoto() const { return m_hasScreenPhoto; }
+    void setHasScreenPhoto(bool taken) { m_hasScreenPhoto = taken; }
+    bool isResultPending() const { return m_resultPending; }
+    bool isRewardGiven() const { return m_rewardGiven; }
+    bool isShareFailed() const { return m_shareFailed; }
+    SelectChannelLayer* getChannelPicker() const { return m_channelPicker; }
+    ProgressLayer* getProgressLayer() const { return m_progressLayer; }
+    UiRollNum* getPillNumber() const { return m_pillNumber; }
+    engine::Sprite* getPillPicture() const { return m_pillPicture; }
+    const std::vector<engine::LabelTTF*>& getHiddenWordLabels() const { return m_hiddenLabels; }
+    engine::ControlButton* getShareButton() const { return m_shareButton; }
+
     engine::Node* getContentNode() const { return m_contentNode; }
     engine::Sprite* getBackground() const { return m_background; }
     SimpleScrollView* getScrollView() const { return m_scrollView; }
@@ -83,6 +188,12 @@ private:
     void buildVideo();
     void addFaces(float delay);
     void leaveWith(void (ResultLayerDelegate::*call)(ResultLayer*));
+    // Sharing's part of init, entering, leaving and going.
+    void initSharing();
+    void enterSharing();
+    void exitSharing();
+    void clearShareListeners();
+    void closeProgressThen(std::function<void()> continuation);
 
     ResultLayerDelegate* m_delegate = nullptr;
     engine::Node* m_contentNode = nullptr;
@@ -103,4 +214,26 @@ private:
     int m_tier = 0;
     bool m_videoPlaying = false;
     bool m_left = false;
+
+    // Sharing.
+    std::vector<engine::LabelTTF*> m_hiddenLabels; // retained
+    SelectChannelLayer* m_channelPicker = nullptr;
+    ProgressLayer* m_progressLayer = nullptr;
+    engine::Sprite* m_pillPicture = nullptr;
+    engine::Scale9Sprite* m_pillBar = nullptr;
+    UiRollNum* m_pillNumber = nullptr;
+    engine::Ref* m_shareSuccessTarget = nullptr;
+    engine::SEL_CallFunc m_shareSuccessSelector = nullptr;
+    int m_shareContent = 0;
+    ShareTag m_shareChannel = ShareTagNone;
+    int m_shareMethod = 0;
+    std::string m_curShareUrl;
+    bool m_resultPending = false;
+    bool m_rewardGiven = false;
+    bool m_shareFailed = false;
+    bool m_hasShareVideo = false;
+    bool m_hasScreenPhoto = false;
+    bool m_uploadRunning = false;
+    bool m_uploadCancelled = false;
+    bool m_uploaded = false;
 };

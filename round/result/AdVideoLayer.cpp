@@ -1,0 +1,79 @@
+#include "round/result/AdVideoLayer.h"
+
+#include "ui/CallLambda.h"
+
+#include "engine/actions/Actions.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/widgets/ControlButton.h"
+#include "engine/widgets/Scale9Sprite.h"
+
+using namespace engine;
+
+AdVideoLayer* AdVideoLayer::create()
+{
+    auto* layer = new AdVideoLayer();
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool AdVideoLayer::init()
+{
+    if (!Layer::init())
+        return false;
+    Size win = Director::getInstance()->getWinSize();
+    m_veil = LayerColor::create(Color4B(0, 0, 0, 0), win.width, win.height);
+    addChild(m_veil);
+    m_content = Node::create();
+    m_content->setPosition(Point(win.width / 2, win.height / 2));
+    addChild(m_content);
+    m_background = Scale9Sprite::create("res/image/ad_video_bg.png");
+    if (!m_background)
+        return false;
+    m_background->setPreferredSize(m_background->getContentSize());
+    m_content->addChild(m_background);
+    if (Scale9Sprite* picture = Scale9Sprite::create("res/image/ad_video_next_btn.png")) {
+        ControlButton* next = ControlButton::create(picture);
+        next->setPreferredSize(picture->getContentSize());
+        next->setTag(kNextTag);
+        next->setPosition(Point(150, -100));
+        next->setTouchPriority(-128);
+        next->addTargetWithActionForControlEvents(this, static_cast<Control::Handler>(&AdVideoLayer::onClick),
+                                                  Control::TouchUpInside);
+        m_content->addChild(next);
+    }
+    return true;
+}
+
+void AdVideoLayer::showIn(std::function<void()> completion)
+{
+    Size win = Director::getInstance()->getWinSize();
+    m_content->setPosition(Point(win.width / 2, 1.5f * win.height));
+    m_content->runAction(Sequence::create(EaseBackOut::create(MoveTo::create(0.5f, Point(win.width / 2, win.height / 2))),
+                                          CallLambda::create(std::move(completion)), nullptr));
+    m_veil->runAction(FadeTo::create(0.3f, 128));
+}
+
+void AdVideoLayer::showOut(std::function<void()> completion)
+{
+    Size win = Director::getInstance()->getWinSize();
+    m_content->stopAllActions();
+    m_content->runAction(Sequence::create(EaseBackIn::create(MoveTo::create(0.5f, Point(win.width / 2, -0.5f * win.height))),
+                                          CallLambda::create(std::move(completion)), nullptr));
+    m_veil->runAction(FadeTo::create(0.3f, 0));
+}
+
+void AdVideoLayer::onClick(Ref* sender, Control::EventType)
+{
+    auto* node = dynamic_cast<Node*>(sender);
+    if (!node)
+        return;
+    AudioEngine::getInstance()->playEffect("res/sound/Button.mp3");
+    if (node->getTag() == kNextTag && m_event)
+        m_event(this, Next);
+}

@@ -1,0 +1,93 @@
+#include "round/result/ShareQrCodeLayer.h"
+
+#include "ui/CallLambda.h"
+
+#include "engine/actions/Actions.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/widgets/ControlButton.h"
+#include "engine/widgets/Scale9Sprite.h"
+
+using namespace engine;
+
+ShareQrCodeLayer* ShareQrCodeLayer::create()
+{
+    auto* layer = new ShareQrCodeLayer();
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool ShareQrCodeLayer::init()
+{
+    if (!Layer::init())
+        return false;
+    Size win = Director::getInstance()->getWinSize();
+    m_veil = LayerColor::create(Color4B(0, 0, 0, 0), win.width, win.height);
+    addChild(m_veil);
+    m_content = Node::create();
+    m_content->setPosition(Point(win.width / 2, win.height / 2));
+    addChild(m_content);
+
+    m_background = Scale9Sprite::create("res/image/share_qrcode_bg.png");
+    if (!m_background)
+        return false;
+    m_background->setPreferredSize(m_background->getContentSize());
+    m_background->setPosition(Point(0, 0));
+    m_content->addChild(m_background);
+
+    Scale9Sprite* closeSprite = Scale9Sprite::create("res/image/share_qrcode_close.png");
+    if (closeSprite) {
+        m_close = ControlButton::create(closeSprite);
+        m_close->setPreferredSize(closeSprite->getPreferredSize());
+        m_close->setTag(kCloseTag);
+        m_close->setPosition(Point(260, 130));
+        m_close->setTouchPriority(-128);
+        m_close->addTargetWithActionForControlEvents(
+            this, static_cast<Control::Handler>(&ShareQrCodeLayer::onClick), Control::TouchUpInside);
+        m_content->addChild(m_close);
+    }
+    // Registered before the close button enters, so the button is asked first.
+    setTouchMode(TouchMode::OneByOne);
+    setTouchPriority(-128);
+    setTouchEnabled(true);
+    return true;
+}
+
+void ShareQrCodeLayer::showIn(std::function<void()> completion)
+{
+    Size win = Director::getInstance()->getWinSize();
+    m_content->setPosition(Point(win.width / 2, win.height * 1.5f));
+    m_content->runAction(Sequence::create(EaseBackOut::create(MoveTo::create(0.5f, Point(win.width / 2, win.height / 2))),
+                                          CallLambda::create(std::move(completion)), nullptr));
+    if (m_close) {
+        m_close->setScale(0.01f);
+        m_close->setRotation(-90);
+        m_close->runAction(
+            EaseBackOut::create(Spawn::create(ScaleTo::create(1, 1), RotateTo::create(1, 0), nullptr)));
+    }
+    m_veil->runAction(FadeTo::create(0.3f, 128));
+}
+
+void ShareQrCodeLayer::showOut(std::function<void()> completion)
+{
+    Size win = Director::getInstance()->getWinSize();
+    m_content->stopAllActions();
+    m_content->runAction(Sequence::create(EaseBackIn::create(MoveTo::create(0.5f, Point(win.width / 2, -0.5f * win.height))),
+                                          CallLambda::create(std::move(completion)), nullptr));
+    m_veil->runAction(FadeTo::create(0.3f, 0));
+}
+
+void ShareQrCodeLayer::onClick(Ref* sender, Control::EventType)
+{
+    auto* node = dynamic_cast<Node*>(sender);
+    if (!node)
+        return;
+    AudioEngine::getInstance()->playEffect("res/sound/Button.mp3");
+    if (node->getTag() == kCloseTag && m_event)
+        m_event(this, Close);
+}
