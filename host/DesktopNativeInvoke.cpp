@@ -80,13 +80,22 @@ void DesktopNativeInvoke::share(const std::string& command, const std::vector<st
     std::vector<std::pair<std::string, std::string>> record{{"command", command}};
     for (std::size_t i = 0; i < fields.size(); ++i)
         record.emplace_back("field" + std::to_string(i), fields[i]);
+    // "shareResult": how the chat app answers (success, fail or cancel).
+    const std::string result = setting("shareResult", "success");
+    record.emplace_back("result", result);
     m_outbox.write("share", record);
     // The phone leaves for the chat app and comes back with the result.
-    postToMainLoop([this] {
+    postToMainLoop([this, result] {
         if (m_background)
             m_background();
-        postNative(kWeChatEntry, "onCommShareSuccess");
-        callC("QMShareShareSuccess", "");
+        if (result == "fail") {
+            postNative(kWeChatEntry, "onCommShareFail");
+        } else if (result == "cancel") {
+            postNative(kWeChatEntry, "onCommShareCancel");
+        } else {
+            postNative(kWeChatEntry, "onCommShareSuccess");
+            callC("QMShareShareSuccess", "");
+        }
         postToMainLoop([this] {
             if (m_foreground)
                 m_foreground();
@@ -157,7 +166,7 @@ std::string DesktopNativeInvoke::invoke(const std::string& command, const std::s
     if (command == "PlatformGetUserID")
         return setting("deviceId", "desktop");
     if (command == "isWXAppInstalled")
-        return "1";
+        return setting("wechatInstalled", "true") == "false" ? "0" : "1";
     if (command == "QMShareShareImage" || command == "QMShareShareVideo" || command == "QMShareShareURL") {
         share(command, fields);
         return {};

@@ -10,7 +10,8 @@ namespace host {
 
 // The framework's generic Java entry ("NativeInvoke") as the desktop answers
 // it: device facts from settings, login always granted, shares and analytics
-// into the outbox, dialogs answered "Ok" unless a script answers them.
+// into the outbox (a share answered as "shareResult" and "wechatInstalled"
+// say), dialogs answered "Ok" unless a script answers them.
 // Later answers are posted to the main loop, as the Java side does.
 class DesktopNativeInvoke {
 public:

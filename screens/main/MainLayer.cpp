@@ -10,6 +10,7 @@
 #include "screens/stage/FriendsScene.h"
 #include "screens/main/PackEntrance.h"
 #include "screens/main/PackEntranceLayer.h"
+#include "screens/videos/MemoryLayer.h"
 
 #include "round/PlayLayer.h"
 
@@ -660,15 +661,26 @@ void MainLayer::onMainMenuLayerEvent(Ref*, MainMenuLayer::EventType event)
     case MainMenuLayer::FriendsStage:
         Director::getInstance()->replaceScene(FriendsScene::scene());
         return;
-    case MainMenuLayer::VideoMemories: {
+    case MainMenuLayer::VideoMemories:
+        onMemoryLayer();
+        return;
+    default: {
         auto it = menuEventHooks().find(event);
         if (it != menuEventHooks().end() && it->second)
             it->second(this);
         return;
     }
-    default:
-        return;
     }
+}
+
+void MainLayer::onMemoryLayer()
+{
+    MemoryLayer* memories = MemoryLayer::create();
+    if (!memories)
+        return;
+    memories->setTargetObj(this);
+    memories->setCallFunc(callfunc_selector(MainLayer::onEnterMain));
+    addChild(memories);
 }
 
 void MainLayer::scrollViewWillBeginDragging(SimpleScrollView*)

@@ -66,6 +66,7 @@ public:
 
     void onEnterForeground();
     void onEnterMain();
+    void onMemoryLayer();
     void showIn(std::function<void()> completion);
     void playChannel();
     void removePackEntranceLayer(std::function<void()> completion);

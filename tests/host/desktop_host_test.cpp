@@ -37,6 +37,12 @@ protected:
                                                 m_events.push_back("onCommShareSuccess");
                                                 return Value();
                                             });
+        for (const char* method : {"onCommShareFail", "onCommShareCancel"})
+            JavaBridge::shared().registerNative("com/pelmarigons/tumblequiz/wxapi/WXEntryActivity", method,
+                                                [this, method](const std::vector<Value>&) {
+                                                    m_events.push_back(method);
+                                                    return Value();
+                                                });
     }
     void TearDown() override
     {
@@ -94,6 +100,31 @@ TEST_F(DesktopHostTest, AShareLeavesTheGameAndComesBack)
     std::getline(in, line);
     EXPECT_NE(line.find("\"command\":\"QMShareShareImage\""), std::string::npos) << line;
     EXPECT_NE(line.find("/tmp/SharePicture.png"), std::string::npos);
+}
+
+TEST_F(DesktopHostTest, AShareIsAnsweredAsTheSettingsSay)
+{
+    const struct {
+        const char* result;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"fail", {"background", "onCommShareFail", "foreground"}},
+        {"cancel", {"background", "onCommShareCancel", "foreground"}},
+    };
+    for (const auto& c : cases) {
+        m_events.clear();
+        m_settings["shareResult"] = c.result;
+        invoke("QMShareShareURL", "1###http://x/index.html?vid=1###/tmp/privity.png###t###d");
+        frames(3);
+        EXPECT_EQ(m_events, c.events) << c.result;
+    }
+    std::ifstream in(m_outbox);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_NE(line.find("\"result\":\"fail\""), std::string::npos) << line;
+
+    m_settings["wechatInstalled"] = "false";
+    EXPECT_EQ(invoke("isWXAppInstalled"), "0");
 }
 
 TEST(SplitFields, KeepsEmptyFields)
