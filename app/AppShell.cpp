@@ -75,8 +75,8 @@ bool parseShellOptions(int argc, char** argv, ShellOptions& options, std::string
             const char* v = value("--showcase");
             if (!v)
                 return false;
-            if (std::string(v) != "ui") {
-                error = "--showcase knows only \"ui\"";
+            if (std::string(v) != "ui" && std::string(v) != "result") {
+                error = "--showcase knows only \"ui\" and \"result\"";
                 return false;
             }
             options.showcase = v;
@@ -87,7 +87,7 @@ bool parseShellOptions(int argc, char** argv, ShellOptions& options, std::string
             options.screenshotDir = v;
         } else {
             error = "unknown argument " + arg
-                + " (use --headless, --script FILE, --frames N, --fixed-clock, --screenshots DIR, --showcase ui)";
+                + " (use --headless, --script FILE, --frames N, --fixed-clock, --screenshots DIR, --showcase ui|result)";
             return false;
         }
     }

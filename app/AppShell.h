@@ -20,7 +20,8 @@ struct ShellOptions {
     int frames = -1;       // -1: until the script ends or the window closes
     bool fixedClock = false; // frames of exactly 1/60 s instead of wall time
     std::string screenshotDir; // where script screenshots go; data root by default
-    std::string showcase;      // "ui": the UI kit's showcase instead of the game's first scene
+    std::string showcase;      // "ui": the UI kit's showcase instead of the game's first scene;
+                               // "result": the main screen handed a scored round
 };
 
 // Reads the command line; false (with a message) on a bad argument.

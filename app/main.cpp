@@ -2,6 +2,7 @@
 // headless session driven by an input script.
 #include "app/AppShell.h"
 #include "app/ResultScreenLink.h"
+#include "app/ResultShowcase.h"
 #include "app/UiShowcase.h"
 
 #include "engine/platform/Application.h"
@@ -69,6 +70,8 @@ int main(int argc, char** argv)
     };
     if (options.showcase == "ui")
         GameRegisterNatives(app::createUiShowcase, mainScreenReturns);
+    else if (options.showcase == "result")
+        GameRegisterNatives(app::createResultShowcase, mainScreenReturns);
     else
         GameRegisterNatives([] { return static_cast<engine::Scene*>(AndroidLaunchScene::create()); }, mainScreenReturns);
 

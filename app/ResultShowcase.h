@@ -1,0 +1,13 @@
+#pragma once
+
+namespace engine {
+class Scene;
+}
+
+namespace app {
+
+// The main screen handed a scored round at once (./play --showcase result),
+// so the result screen and its sharing can be looked at without playing.
+engine::Scene* createResultShowcase();
+
+} // namespace app
