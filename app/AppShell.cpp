@@ -4,6 +4,7 @@
 #include "engine/input/InputInjection.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/HostEventQueue.h"
 #include "engine/platform/Log.h"
 #include "engine/render/DirectorView.h"
 #include "engine/render/GLView.h"
@@ -352,7 +353,11 @@ void AppShell::frame()
         engine::input::injectAcceleration(g_pose.x, g_pose.y, g_pose.z);
 
     auto* director = engine::Director::getInstance();
-    if (m_options.fixedClock)
+    // In the background the phone's Java side still answers (a share comes
+    // back, then the foreground): only the drawing waits.
+    if (!director->isAnimating())
+        engine::HostEventQueue::shared().drain();
+    else if (m_options.fixedClock)
         director->drawFrame(kFrame);
     else
         director->mainLoop();

@@ -43,7 +43,9 @@ Scene* createResultShowcase()
     if (!main)
         return scene;
     // As a round does: the menu bar leaves, then the round ends.
-    scene->runAction(Sequence::create(DelayTime::create(0.5f), CallLambda::create([main] {
+    scene->runAction(Sequence::create(DelayTime::create(3), CallLambda::create([main] {
+        // An opened deck card switches the screen's touches off.
+        main->setTouchEnabled(false);
         main->getMenu()->showOut(0, nullptr);
     }), DelayTime::create(1), CallLambda::create([main] { main->onPlayComplished(nullptr); }), nullptr));
     return scene;

@@ -354,7 +354,9 @@ TEST_F(SharingTest, TheQrPopupSlidesInAndClosesWithItsButtonOnly)
     EXPECT_NE(layer->getChildByTag(ResultLayer::kQrCodeLayerTag), nullptr) << "leaving";
     frames(20);
     EXPECT_EQ(layer->getChildByTag(ResultLayer::kQrCodeLayerTag), nullptr);
-    EXPECT_TRUE(layer->getShareButton()->isEnabled());
+    tapAt(centreOf(layer->getShareButton()));
+    frames(20);
+    EXPECT_NE(layer->getChannelPicker(), nullptr) << "the share button answers again";
 }
 
 TEST_F(SharingTest, TheQrPopupSendsCloseOnlyForItsCloseButton)
