@@ -1,8 +1,7 @@
 #include "round/result/AdVideoLayer.h"
 
-#include "ui/CallLambda.h"
+#include "ui/PopupSlide.h"
 
-#include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/LayerColor.h"
@@ -52,20 +51,13 @@ bool AdVideoLayer::init()
 
 void AdVideoLayer::showIn(std::function<void()> completion)
 {
-    Size win = Director::getInstance()->getWinSize();
-    m_content->setPosition(Point(win.width / 2, 1.5f * win.height));
-    m_content->runAction(Sequence::create(EaseBackOut::create(MoveTo::create(0.5f, Point(win.width / 2, win.height / 2))),
-                                          CallLambda::create(std::move(completion)), nullptr));
-    m_veil->runAction(FadeTo::create(0.3f, 128));
+    popupSlideIn(m_content, nullptr, m_veil, std::move(completion));
 }
 
 void AdVideoLayer::showOut(std::function<void()> completion)
 {
-    Size win = Director::getInstance()->getWinSize();
     m_content->stopAllActions();
-    m_content->runAction(Sequence::create(EaseBackIn::create(MoveTo::create(0.5f, Point(win.width / 2, -0.5f * win.height))),
-                                          CallLambda::create(std::move(completion)), nullptr));
-    m_veil->runAction(FadeTo::create(0.3f, 0));
+    popupSlideOut(m_content, m_veil, std::move(completion));
 }
 
 void AdVideoLayer::onClick(Ref* sender, Control::EventType)

@@ -1,8 +1,7 @@
 #include "round/result/ShareQrCodeLayer.h"
 
-#include "ui/CallLambda.h"
+#include "ui/PopupSlide.h"
 
-#include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/LayerColor.h"
@@ -60,26 +59,13 @@ bool ShareQrCodeLayer::init()
 
 void ShareQrCodeLayer::showIn(std::function<void()> completion)
 {
-    Size win = Director::getInstance()->getWinSize();
-    m_content->setPosition(Point(win.width / 2, win.height * 1.5f));
-    m_content->runAction(Sequence::create(EaseBackOut::create(MoveTo::create(0.5f, Point(win.width / 2, win.height / 2))),
-                                          CallLambda::create(std::move(completion)), nullptr));
-    if (m_close) {
-        m_close->setScale(0.01f);
-        m_close->setRotation(-90);
-        m_close->runAction(
-            EaseBackOut::create(Spawn::create(ScaleTo::create(1, 1), RotateTo::create(1, 0), nullptr)));
-    }
-    m_veil->runAction(FadeTo::create(0.3f, 128));
+    popupSlideIn(m_content, m_close, m_veil, std::move(completion));
 }
 
 void ShareQrCodeLayer::showOut(std::function<void()> completion)
 {
-    Size win = Director::getInstance()->getWinSize();
     m_content->stopAllActions();
-    m_content->runAction(Sequence::create(EaseBackIn::create(MoveTo::create(0.5f, Point(win.width / 2, -0.5f * win.height))),
-                                          CallLambda::create(std::move(completion)), nullptr));
-    m_veil->runAction(FadeTo::create(0.3f, 0));
+    popupSlideOut(m_content, m_veil, std::move(completion));
 }
 
 void ShareQrCodeLayer::onClick(Ref* sender, Control::EventType)

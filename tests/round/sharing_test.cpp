@@ -1,5 +1,6 @@
 #include "round_support.h"
 
+#include "round/result/AdVideoLayer.h"
 #include "round/result/ImageShareLayer.h"
 #include "round/result/ProgressLayer.h"
 #include "round/result/ProgressLayerDelegate.h"
@@ -359,7 +360,7 @@ TEST_F(SharingTest, TheQrPopupSlidesInAndClosesWithItsButtonOnly)
     EXPECT_NE(layer->getChannelPicker(), nullptr) << "the share button answers again";
 }
 
-TEST_F(SharingTest, TheQrPopupSendsCloseOnlyForItsCloseButton)
+TEST_F(SharingTest, ThePopupsSendTheirEventOnlyForTheirButton)
 {
     runScene();
     ShareQrCodeLayer* popup = ShareQrCodeLayer::create();
@@ -372,6 +373,16 @@ TEST_F(SharingTest, TheQrPopupSendsCloseOnlyForItsCloseButton)
     popup->onClick(nullptr, Control::TouchUpInside);
     popup->onClick(popup->getCloseButton(), Control::TouchUpInside);
     EXPECT_EQ(events, std::vector<int>{ShareQrCodeLayer::Close});
+
+    AdVideoLayer* ad = AdVideoLayer::create();
+    ASSERT_NE(ad, nullptr);
+    std::vector<int> adEvents;
+    ad->setEventFunction([&adEvents](Ref*, AdVideoLayer::EventType type) { adEvents.push_back(type); });
+    Node next;
+    next.setTag(AdVideoLayer::kNextTag);
+    ad->onClick(&other, Control::TouchUpInside);
+    ad->onClick(&next, Control::TouchUpInside);
+    EXPECT_EQ(adEvents, std::vector<int>{AdVideoLayer::Next});
 }
 
 TEST_F(SharingTest, ShareManagerSendsEachChannelItsTexts)
