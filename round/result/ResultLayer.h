@@ -141,6 +141,13 @@ public:
     void hideImageShareWindow();
     void showVideoAd();
     void removeQrCodeLayer(std::function<void()> completion);
+    // The share prompt: the share mission's picture while that mission is
+    // accepted; yes opens the channel picker.
+    static constexpr int kShareAskTag = 10002;
+    void showInShareAsk();
+    void showOutShareAsk();
+    void onShareAskConfirm(engine::Ref* sender);
+    void onShareAskCancle(engine::Ref* sender);
     void onChannelSelect(int index) { m_shareMethod = index; }
     void updateUI() {}
 

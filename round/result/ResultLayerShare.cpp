@@ -18,6 +18,7 @@
 #include "game/Analyse.h"
 #include "game/MissionManager.h"
 #include "game/PlayRound.h"
+#include "game/ShareMission.h"
 #include "game/Player.h"
 #include "game/TQVinDaro.h"
 #include "game/TQWeibo.h"
@@ -40,6 +41,8 @@
 #include "engine/scene/Sprite.h"
 #include "engine/text/LabelTTF.h"
 #include "engine/widgets/ControlButton.h"
+#include "engine/widgets/Menu.h"
+#include "engine/widgets/MenuItemImage.h"
 #include "engine/widgets/Scale9Sprite.h"
 
 #include <cmath>
@@ -532,6 +535,50 @@ void ResultLayer::shareVideo()
     manager->shareVideo(VideoManager::shared()->getVideoUrl(), VideoManager::videoImgPath(),
                         PlayRound::shared()->getCorrectCnt());
 }
+
+// --- the share prompt (nothing opens it) ---
+
+void ResultLayer::showInShareAsk()
+{
+    if (getChildByTag(kShareAskTag))
+        return;
+    use("res/texture/channels.plist"); // the prompt's pictures are frames of the shared sheet
+    RefPtr<ShareMission> mission(ShareMission::create());
+    bool accepted = mission && mission->getCurrentMissionStatus() == 2;
+    Sprite* panel = Sprite::createWithSpriteFrameName(accepted ? "tp_mission_ask_share_bg.png" : "tp_ask_share_bg.png");
+    if (!panel)
+        return;
+    MenuItemImage* yes = MenuItemImage::create("res/image/tp_exit_yes_normal.png", "res/image/tp_exit_yes_normal.png",
+                                               this, menu_selector(ResultLayer::onShareAskConfirm));
+    MenuItemImage* no = MenuItemImage::create("res/image/tp_exit_no_normal.png", "res/image/tp_exit_no_normal.png",
+                                              this, menu_selector(ResultLayer::onShareAskCancle));
+    if (yes && no) {
+        Menu* menu = Menu::create(yes, no, nullptr);
+        menu->alignItemsHorizontallyWithPadding(50);
+        Size size = panel->getContentSize();
+        menu->setPosition(Point(size.width / 2, yes->getContentSize().height / 2 + 20));
+        panel->addChild(menu);
+    }
+    PopupWindow* window = PopupWindow::create(panel);
+    if (!window)
+        return;
+    window->setTag(kShareAskTag);
+    addChild(window, 200);
+}
+
+void ResultLayer::showOutShareAsk()
+{
+    if (auto* window = dynamic_cast<PopupWindow*>(getChildByTag(kShareAskTag)))
+        window->showOut(nullptr);
+}
+
+void ResultLayer::onShareAskConfirm(Ref*)
+{
+    showOutShareAsk();
+    onShare(nullptr, Control::TouchUpInside);
+}
+
+void ResultLayer::onShareAskCancle(Ref*) { showOutShareAsk(); }
 
 // --- the share card and the partner's authorisation (no button opens them) ---
 

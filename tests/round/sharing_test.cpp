@@ -499,6 +499,19 @@ TEST_F(SharingTest, TheUploadRoadSharesTheVideoOnceUploaded)
     EXPECT_EQ(messages(), std::vector<std::string>{"上传失败: 服务器泡妞去了，请先保存视频，稍后再试!"});
 }
 
+TEST_F(SharingTest, TheSharePromptLeadsToThePicker)
+{
+    ResultLayer* layer = showResult();
+    ASSERT_NE(layer, nullptr);
+    layer->showInShareAsk();
+    ASSERT_NE(layer->getChildByTag(ResultLayer::kShareAskTag), nullptr);
+    frames(30);
+    layer->onShareAskConfirm(nullptr);
+    EXPECT_NE(layer->getChannelPicker(), nullptr);
+    frames(30);
+    EXPECT_EQ(layer->getChildByTag(ResultLayer::kShareAskTag), nullptr);
+}
+
 TEST_F(SharingTest, PillsFlyToThePillDisplay)
 {
     ResultLayer* layer = showResult();
