@@ -38,7 +38,7 @@ bool AdVideoLayer::init()
     m_content->addChild(m_background);
     if (Scale9Sprite* picture = Scale9Sprite::create("res/image/ad_video_next_btn.png")) {
         ControlButton* next = ControlButton::create(picture);
-        next->setPreferredSize(picture->getContentSize());
+        next->setPreferredSize(picture->getPreferredSize());
         next->setTag(kNextTag);
         next->setPosition(Point(150, -100));
         next->setTouchPriority(-128);
