@@ -102,7 +102,10 @@ public:
     enum ShareContent : int { ShareContentVideo = 1, ShareContentPicture = 2 };
 
     void onShareChannelSelect(ShareTag tag) override;
-    void onCloseSelectChannel() override {}
+    // The picker removes itself: only forget it.
+    void onCloseSelectChannel() override { m_channelPicker = nullptr; }
+    bool checkShareApp();
+    std::string videoImageWithPlayButton();
     // Renders the panel, with the hidden word copies shown, into
     // "SharePicture.png"; false when no picture was saved.
     bool screenShot();

@@ -526,6 +526,18 @@ void ResultLayer::progressLayerCancel()
     m_uploadRunning = false;
 }
 
+bool ResultLayer::checkShareApp()
+{
+    ShareManager* manager = ShareManager::create();
+    manager->setCurShareChannel(m_shareChannel);
+    return manager->checkShareApp();
+}
+
+std::string ResultLayer::videoImageWithPlayButton()
+{
+    return ShareManager::videoImageWithPlayButton(VideoManager::videoImgPath());
+}
+
 void ResultLayer::shareVideo()
 {
     if (m_shareChannel == ShareTagNone)

@@ -95,6 +95,8 @@ public:
     virtual bool getHasUploaded() { return false; }
     void progressLayerCancel() override;
     void onShareChannelSelect(ShareTag tag) override;
+    // The picker removes itself: only forget it.
+    void onCloseSelectChannel() override { m_channelPicker = nullptr; }
     int getCurIndex() const { return m_curIndex; }
     void setCurIndex(int index) { m_curIndex = index; }
     int getCurUploadingIndex() const { return m_curUploadingIndex; }
