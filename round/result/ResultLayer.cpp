@@ -543,7 +543,6 @@ void ResultLayer::onReplayDone(QMMessage*)
     QMSound::shared()->playMusic("res/sound/bg/Channels Bg.m4a");
 }
 
-
 // Not built yet: the video detail screen over this one.
 void ResultLayer::onShowDetailVideoLayer(Ref*) {}
 

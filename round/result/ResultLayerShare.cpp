@@ -45,8 +45,6 @@
 #include "engine/widgets/MenuItemImage.h"
 #include "engine/widgets/Scale9Sprite.h"
 
-#include <cmath>
-
 using namespace engine;
 
 namespace {

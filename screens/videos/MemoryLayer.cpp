@@ -45,7 +45,6 @@
 #include "engine/widgets/Scale9Sprite.h"
 
 #include <cctype>
-#include <cstdio>
 #include <strings.h>
 #include <sys/stat.h>
 
