@@ -85,8 +85,8 @@ public:
     void onPlayAgain(engine::Ref* sender, engine::Control::EventType event);
     void onReplay(engine::Ref* sender);
     void onReplayDone(QMMessage* message);
-    // Sharing, the QR popup and the video detail screen are built elsewhere;
-    // these are where they hook in.
+    // Sharing and the QR popup live in ResultLayerShare.cpp; the video
+    // detail screen is built elsewhere and hooks in here.
     void onShare(engine::Ref* sender, engine::Control::EventType event);
     void onShowDetailVideoLayer(engine::Ref* sender);
     void addQrCodeLayer(engine::Ref* sender);
