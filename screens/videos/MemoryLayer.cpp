@@ -1,6 +1,7 @@
 #include "screens/videos/MemoryLayer.h"
 
 #include "screens/videos/MemoryDetailHandOver.h"
+#include "screens/videos/VideoNode.h"
 
 #include "round/result/ProgressLayer.h"
 #include "round/result/SelectChannelLayer.h"
@@ -44,7 +45,10 @@
 #include "engine/widgets/MenuItemSprite.h"
 #include "engine/widgets/Scale9Sprite.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdint>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -685,4 +689,14 @@ std::string MemoryLayer::videoImageWithPlayButton()
     if (m_curIndex < 0 || m_curIndex >= static_cast<int>(m_videoImages.size()))
         return {};
     return ShareManager::videoImageWithPlayButton(m_videoImages[static_cast<std::size_t>(m_curIndex)].imageUrl);
+}
+
+void MemoryLayer::setVideoGrey(Node* item, float value)
+{
+    auto* tile = item ? dynamic_cast<VideoNode*>(item->getChildByTag(10000)) : nullptr;
+    if (!tile)
+        return;
+    // Past 255 the byte would wrap round; it stays fully grey instead.
+    float grey = std::min(255.0f, std::fabs(1 - value) * 450);
+    tile->setGreyOpacity(static_cast<std::uint8_t>(grey));
 }

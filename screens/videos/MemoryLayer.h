@@ -116,6 +116,8 @@ public:
     void showOutUploadProgress();
     const char* getCurVideoUrl() const;
     std::string videoImageWithPlayButton();
+    // The video tile (tag 10000) of a menu item greys by its distance value.
+    static void setVideoGrey(engine::Node* item, float value);
     void publishVideo() {}
     void updateVideoUploadProgress() {}
 

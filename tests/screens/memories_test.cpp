@@ -2,12 +2,14 @@
 
 #include "screens/videos/MemoryDetailHandOver.h"
 #include "screens/videos/MemoryLayer.h"
+#include "screens/videos/VideoNode.h"
 
 #include "ui/PageLayer.h"
 
 #include "video/VideoManager.h"
 
 #include "game/PlayRound.h"
+#include "game/VideoData.h"
 
 #include "utils/FileFunctions.h"
 
@@ -240,6 +242,26 @@ TEST_F(MemoryLayerTest, TouchesStopAtTheScreenAndBackClosesIt)
     frames(1);
     EXPECT_EQ(layer->getParent(), nullptr);
     EXPECT_EQ(VideoManager::shared()->getDelegate(), nullptr);
+}
+
+TEST_F(MemoryLayerTest, AVideoTileGreysByItsDistance)
+{
+    const struct {
+        float value;
+        int grey;
+    } cases[] = {{1, 0}, {0.9f, 45}, {0.5f, 225}, {0, 255}, {1.6f, 255}};
+    for (const auto& c : cases) {
+        RefPtr<Node> item(Node::create());
+        VideoData data;
+        data.img = "res/image/more_video1.png";
+        VideoNode* tile = VideoNode::createWithVideoData(data, nullptr, nullptr);
+        ASSERT_NE(tile, nullptr);
+        tile->setTag(10000);
+        item->addChild(tile);
+        MemoryLayer::setVideoGrey(item.get(), c.value);
+        EXPECT_NEAR(tile->getGreyOpacity(), c.grey, 1) << c.value;
+    }
+    MemoryLayer::setVideoGrey(Node::create(), 0.5f); // no tile: nothing
 }
 
 } // namespace
