@@ -13,6 +13,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +30,23 @@ struct Pose {
     float x = 0, y = 0, z = 0;
 };
 Pose g_pose; // the phone's current pose, sampled every frame once set
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void onStopSignal(int signal) { g_stopSignal = signal; }
+
+// SIGINT and SIGTERM end the run as closing the window does. SDL's own
+// handlers turn them into quit events, which nothing reads headless.
+void catchStopSignals()
+{
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    struct sigaction action = {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
 
 void setPose(const std::string& name)
 {
@@ -114,6 +132,9 @@ void AppShell::setBackgroundCallbacks(std::function<void()> background, std::fun
 
 bool AppShell::open()
 {
+    catchStopSignals();
+    // Progress lines reach a log or a pipe as they happen, not at exit.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (!m_options.scriptPath.empty()) {
         std::ifstream in(m_options.scriptPath);
         if (!in) {
@@ -372,6 +393,10 @@ int AppShell::run()
     bool scripted = !m_script.empty();
     auto next = std::chrono::steady_clock::now();
     while (!m_quit && !director->isQuitRequested()) {
+        if (g_stopSignal) {
+            std::printf("signal %d: quitting\n", static_cast<int>(g_stopSignal));
+            break;
+        }
         if (m_options.frames >= 0 && m_frame >= m_options.frames)
             break;
         if (scripted && m_next >= m_script.size() && m_waitFrames == 0 && m_options.frames < 0)
