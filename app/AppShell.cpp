@@ -5,6 +5,7 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/MessageBox.h"
 #include "engine/render/DirectorView.h"
 #include "engine/render/GLView.h"
 #include "engine/render/Image.h"
@@ -161,20 +162,21 @@ bool AppShell::open()
     std::printf("view: %s, %.0f x %.0f\n", m_view->getBackendName(), m_view->getFrameSize().width,
                 m_view->getFrameSize().height);
     m_view->setEventCallback([this](const SDL_Event& event) {
-        // An open message box takes the next click; a focused edit box
-        // takes typed text and its keys.
-        if (m_messageBox && m_messageBox->isShowing() && event.type == SDL_MOUSEBUTTONDOWN) {
-            m_messageBox->dismiss();
-            return;
-        }
-        if (engine::EditBox::handleSdlEvent(event))
-            return;
         auto toDesign = [this](int px, int py) {
             const engine::Rect& port = m_view->getViewPortRect();
             float x = (px - port.origin.x) / m_view->getScaleX();
             float y = (m_view->getFrameSize().height - py - port.origin.y) / m_view->getScaleY();
             return engine::Point(x, y);
         };
+        // An open message box takes every click, as a phone's dialog does;
+        // a focused edit box takes typed text and its keys.
+        if (m_messageBox && m_messageBox->isShowing() && event.type == SDL_MOUSEBUTTONDOWN) {
+            if (event.button.button == SDL_BUTTON_LEFT)
+                m_messageBox->click(toDesign(event.button.x, event.button.y));
+            return;
+        }
+        if (engine::EditBox::handleSdlEvent(event))
+            return;
         switch (event.type) {
         case SDL_QUIT:
             m_quit = true;
@@ -309,10 +311,15 @@ void AppShell::execute(const ScriptCommand& command)
         break;
     case Kind::Alert:
         std::printf("dialog answered %s\n", command.text.c_str());
-        if (m_messageBox && m_messageBox->isShowing())
-            m_messageBox->dismiss();
-        else if (m_answerAlert)
+        if (m_messageBox && m_messageBox->isShowing()) {
+            if (!m_messageBox->answer(command.text))
+                std::printf("the open dialog has no button %s\n", command.text.c_str());
+        } else if (engine::hasOpenQuestion()) {
+            if (!engine::answerMessageBox(command.text))
+                std::printf("the open dialog has no button %s\n", command.text.c_str());
+        } else if (m_answerAlert) {
             m_answerAlert(command.text);
+        }
         break;
     case Kind::ContextLost:
         std::printf("rendering context recreated\n");
@@ -359,8 +366,13 @@ void AppShell::runScriptCommands()
         --m_waitFrames;
         return;
     }
-    while (m_next < m_script.size() && m_waitFrames == 0 && !m_quit)
+    while (m_next < m_script.size() && m_waitFrames == 0 && !m_quit) {
+        // The shot shows this frame as the commands before it left it.
+        const bool shot = m_script[m_next].kind == ScriptCommand::Kind::Screenshot;
         execute(m_script[m_next++]);
+        if (shot)
+            break;
+    }
     if (m_waitFrames > 0)
         --m_waitFrames;
 }
