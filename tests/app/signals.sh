@@ -92,10 +92,13 @@ play_with() {
   done
 }
 
+# The game's first line: from then on it catches the signals.
+up="until grep -q '^view: ' \"\$0\" 2>/dev/null; do sleep 0.1; done; sleep 1"
+
 # timeout signals ./play and its process group, as a terminal's Ctrl-C does.
-play_with timeout timeout --preserve-status -s TERM 6 "$tree/play"
+play_with timeout timeout --preserve-status -s TERM 15 "$tree/play"
 # A Ctrl-C: SIGINT to the whole process group (the shell here only waits).
-play_with ctrl-c setsid bash -c "trap : INT; \"$tree/play\" & p=\$!; sleep 6; kill -INT 0; wait \$p"
+play_with ctrl-c setsid bash -c "trap : INT; \"$tree/play\" & p=\$!; $up; kill -INT 0; wait \$p" "$work/ctrl-c.log"
 # Only ./play itself is signalled: it must pass the signal on.
-play_with term-play bash -c "\"$tree/play\" & p=\$!; sleep 6; kill -TERM \$p; wait \$p"
+play_with term-play bash -c "\"$tree/play\" & p=\$!; $up; kill -TERM \$p; wait \$p" "$work/term-play.log"
 echo "signals ok"
