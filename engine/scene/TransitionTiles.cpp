@@ -1,9 +1,7 @@
 #include "engine/scene/TransitionTiles.h"
 
 #include "engine/platform/Director.h"
-#include "engine/scene/RenderTextureNode.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/SpriteBatchNode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,20 +51,21 @@ void TransitionTiles::onExit()
     releaseTiles();
 }
 
-bool TransitionTiles::buildTiles(RenderTextureNode*& picture, SpriteBatchNode*& batch, std::vector<Sprite*>& tiles)
+bool TransitionTiles::buildTiles(RefPtr<RenderTextureNode>& picture, RefPtr<SpriteBatchNode>& batch,
+                                 std::vector<Sprite*>& tiles)
 {
     Size win = Director::getInstance()->getWinSize();
     RenderTextureNode* made = RenderTextureNode::create(static_cast<int>(std::lround(win.width)),
                                                         static_cast<int>(std::lround(win.height)));
     if (!made)
         return false;
-    assignRetained(picture, made);
+    picture = made;
     Texture2D* texture = picture->getTexture();
     SpriteBatchNode* tileBatch = SpriteBatchNode::createWithTexture(texture, static_cast<unsigned>(m_columns * m_rows));
     if (!tileBatch)
         return false;
     tileBatch->setBlendFunc(BlendFunc::ALPHA_PREMULTIPLIED);
-    assignRetained(batch, tileBatch);
+    batch = tileBatch;
     tiles.clear();
     for (int column = 0; column < m_columns; ++column) {
         for (int row = 0; row < m_rows; ++row) {
@@ -89,16 +88,10 @@ void TransitionTiles::releaseTiles()
 {
     m_outTiles.clear();
     m_inTiles.clear();
-    for (SpriteBatchNode** batch : {&m_outBatch, &m_inBatch})
-        if (*batch) {
-            (*batch)->release();
-            *batch = nullptr;
-        }
-    for (RenderTextureNode** picture : {&m_outPicture, &m_inPicture})
-        if (*picture) {
-            (*picture)->release();
-            *picture = nullptr;
-        }
+    m_outBatch = nullptr;
+    m_inBatch = nullptr;
+    m_outPicture = nullptr;
+    m_inPicture = nullptr;
 }
 
 Sprite* TransitionTiles::getTile(bool incoming, int column, int row) const
@@ -144,11 +137,12 @@ void TransitionTiles::draw()
     if (m_outScene)
         m_outPicture->renderNodes({m_outScene}, Color4F(0, 0, 0, 0));
     m_inPicture->renderNodes({m_inScene}, Color4F(0, 0, 0, 0));
-    SpriteBatchNode* first = m_isInSceneOnTop ? m_outBatch : m_inBatch;
-    SpriteBatchNode* second = m_isInSceneOnTop ? m_inBatch : m_outBatch;
-    if (first != m_outBatch || m_outScene)
+    SpriteBatchNode* out = m_outScene ? m_outBatch.get() : nullptr;
+    SpriteBatchNode* first = m_isInSceneOnTop ? out : m_inBatch.get();
+    SpriteBatchNode* second = m_isInSceneOnTop ? m_inBatch.get() : out;
+    if (first)
         first->visit();
-    if (second != m_outBatch || m_outScene)
+    if (second)
         second->visit();
 }
 

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
+#include "engine/scene/RenderTextureNode.h"
+#include "engine/scene/SpriteBatchNode.h"
 #include "engine/scene/TransitionScene.h"
 
 #include <vector>
 
 namespace engine {
 
-class RenderTextureNode;
 class Sprite;
-class SpriteBatchNode;
 
 // Base of the tiled transitions: every frame each scene is drawn into a
 // picture of the window, and the pictures are shown as a grid of tiles (one
@@ -42,17 +42,17 @@ protected:
     Point tileCentre(int column, int row) const;
 
 private:
-    bool buildTiles(RenderTextureNode*& picture, SpriteBatchNode*& batch, std::vector<Sprite*>& tiles);
+    bool buildTiles(RefPtr<RenderTextureNode>& picture, RefPtr<SpriteBatchNode>& batch, std::vector<Sprite*>& tiles);
     void releaseTiles();
 
     int m_columns = 1;
     int m_rows = 1;
     Size m_tileSize;
     float m_elapsed = 0;
-    RenderTextureNode* m_outPicture = nullptr;
-    RenderTextureNode* m_inPicture = nullptr;
-    SpriteBatchNode* m_outBatch = nullptr;
-    SpriteBatchNode* m_inBatch = nullptr;
+    RefPtr<RenderTextureNode> m_outPicture;
+    RefPtr<RenderTextureNode> m_inPicture;
+    RefPtr<SpriteBatchNode> m_outBatch;
+    RefPtr<SpriteBatchNode> m_inBatch;
     // Children of the batches, column-major by row.
     std::vector<Sprite*> m_outTiles;
     std::vector<Sprite*> m_inTiles;
