@@ -50,8 +50,6 @@ bool lengthOf(const Json::Value& value, float parent, float& out)
     return true;
 }
 
-thread_local int t_depth = 0;
-
 } // namespace
 
 NodeGraphReader* NodeGraphReader::create(NodeLoaderLibrary* library, BuilderMemberVariableAssigner* assigner,
@@ -123,7 +121,7 @@ Node* NodeGraphReader::readNodeGraphFromString(const std::string& text, Ref* own
     }
     m_owner = owner;
     m_directory = directory;
-    t_depth = 0;
+    m_depth = 0;
     m_members.clear();
     NodeLoader* loader = nullptr;
     Node* root = readNode(document["root"], parentSize, &loader);
@@ -146,7 +144,7 @@ Node* NodeGraphReader::readNode(const Json::Value& description, const Size& pare
         fault("a node must be an object");
         return nullptr;
     }
-    if (t_depth >= kMaxDepth) {
+    if (m_depth >= kMaxDepth) {
         fault("nodes nested too deep");
         return nullptr;
     }
@@ -175,23 +173,23 @@ Node* NodeGraphReader::readNode(const Json::Value& description, const Size& pare
         fault("children must be a list");
         return nullptr;
     }
-    ++t_depth;
+    ++m_depth;
     for (const Json::Value& childDescription : children) {
         NodeLoader* childLoader = nullptr;
         Node* child = readNode(childDescription, node->getContentSize(), &childLoader);
         if (!child) {
-            --t_depth;
+            --m_depth;
             return nullptr;
         }
         float zOrder = 0, tag = static_cast<float>(Node::kInvalidTag);
         if (!readFloat(childDescription, "zOrder", zOrder) || !readFloat(childDescription, "tag", tag)
             || !loader->addChild(node, child, static_cast<int>(zOrder), static_cast<int>(tag))) {
-            --t_depth;
+            --m_depth;
             fault("a " + kind + " does not take that child");
             return nullptr;
         }
     }
-    --t_depth;
+    --m_depth;
 
     std::string member;
     if (!readString(description, "member", member))

@@ -76,6 +76,7 @@ private:
     Ref* m_owner = nullptr;
     std::string m_fileName;
     std::string m_directory;
+    int m_depth = 0;
     // Named nodes of the graph being read, in reading order.
     std::vector<Member> m_members;
 };
