@@ -23,6 +23,8 @@
 #include "framework/QMSound.h"
 
 #include "engine/actions/Actions.h"
+#include "engine/builder/NodeGraphReader.h"
+#include "engine/builder/NodeLoaderLibrary.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
@@ -321,8 +323,9 @@ void ResultLayer::runShowIn(float delay, std::function<void()> completion)
     addChild(veil);
 
     if (scene) {
-        if (ParticleSystemQuad* particles = ParticleSystemQuad::create("res/particle/result_count.plist")) {
-            particles->setAutoRemoveOnFinish(true);
+        RefPtr<NodeGraphReader> reader(NodeGraphReader::create(NodeLoaderLibrary::getInstance(), this, this, this));
+        Node* effect = reader->readNodeGraphFromFile("res/ui/result_count.json", this);
+        if (auto* particles = dynamic_cast<ParticleSystem*>(effect)) {
             particles->setPosition(Point(win.width / 2, win.height / 2));
             scene->addChild(particles);
         }

@@ -5,6 +5,8 @@
 
 #include "ui/SimpleScrollView.h"
 
+#include "engine/base/Array.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/LabelAtlas.h"
 #include "engine/text/LabelTTF.h"
@@ -115,9 +117,19 @@ TEST_F(ResultLayerTest, EntranceEndsWithThePanelAtItsFitScale)
     ASSERT_NE(layer, nullptr);
     int done = 0;
     layer->runShowIn(0, [&done] { ++done; });
+    // The burst read from its UI-builder file plays on the scene and goes.
+    auto bursts = [scene] {
+        int count = 0;
+        for (engine::Ref* child : *scene->getChildren())
+            if (auto* particles = dynamic_cast<engine::ParticleSystem*>(child))
+                count += particles->isAutoRemoveOnFinish() ? 1 : 100;
+        return count;
+    };
+    EXPECT_EQ(bursts(), 1);
     frames(60);
     EXPECT_EQ(layer->getContentNode()->getScale(), 0.0f);
     frames(6 * 60);
+    EXPECT_EQ(bursts(), 0);
     EXPECT_EQ(done, 1);
     EXPECT_FLOAT_EQ(layer->getContentNode()->getScale(), layer->getFitScale());
 }
