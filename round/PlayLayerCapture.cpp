@@ -52,9 +52,8 @@ void PlayLayer::_recordWordTime()
 {
     if (!m_wordTimes || !m_wordTimes->m_array)
         return;
-    const float now = static_cast<float>(QMGetCurrentTimeMS());
-    const float seconds = (now - m_readyTime) / 1000.0f;
-    QMData* number = new QMData(static_cast<double>(seconds));
+    const std::uint32_t elapsed = QMGetCurrentTimeMS() - m_readyTime;
+    QMData* number = new QMData(elapsed / 1000.0);
     m_wordTimes->m_array->addObject(number);
     number->release();
 }
