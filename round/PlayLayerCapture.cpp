@@ -20,10 +20,17 @@
 #include "engine/platform/NotificationCenter.h"
 #include "ui/CallLambda.h"
 
+#include <cstdint>
+#include <filesystem>
+
 using namespace engine;
 
 bool PlayLayer::_startCapture(Node* preview, OverlayLayer* overlay, AnimationLayer* avatarLayer)
 {
+    // The last round's still picture must not stand for this round's video
+    // when no new one is taken.
+    std::error_code error;
+    std::filesystem::remove(VideoManager::videoImgPath(), error);
     CaptureManager* capture = CaptureManager::shared();
     capture->setPreview(dynamic_cast<PreviewLayer*>(preview));
     capture->setOverlay(overlay);

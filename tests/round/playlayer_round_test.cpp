@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -401,11 +403,15 @@ TEST_F(PlayLayerTest, LeftScreenStopsListeningToTheBus)
     layer->release();
 }
 
-TEST_F(PlayLayerTest, CustomRoundStatesItsLengthOverAnEarlierRound)
+TEST_F(PlayLayerTest, NewRoundForgetsTheLastRoundsLengthAndStillPicture)
 {
     PlayRound::shared()->setPlayTime(300); // left over from a longer round
+    const std::string still = VideoManager::videoImgPath();
+    std::filesystem::create_directories(std::filesystem::path(still).parent_path());
+    std::ofstream(still) << "last round";
     ASSERT_NE(startRound(5), nullptr);
     EXPECT_FLOAT_EQ(PlayRound::shared()->getPlayTime(), 90);
+    EXPECT_FALSE(std::filesystem::exists(still));
 }
 
 // Word times are seconds from the ready phase, exact to the millisecond, and
