@@ -618,7 +618,6 @@ void ResultLayer::onBackParentLayer()
 {
     for (int tag : {kDetailExtraTag, kDetailLayerTag})
         removeChildByTag(tag, true);
-    m_detailLayer = nullptr;
     setButtonsTouchEnable(true);
     QMSound::shared()->playMusic(kMusic);
 }

@@ -32,7 +32,7 @@ public:
     static constexpr int kShareTipTag = 900;
     static constexpr int kQrCodeLayerTag = 101;
     static constexpr int kDetailLayerTag = 10005;
-    // A child the detail screen's road may leave behind; closed with it.
+    // Closed together with the detail screen.
     static constexpr int kDetailExtraTag = 10001;
     // Word labels copied onto the panel for the share picture.
     static constexpr std::size_t kShareLabelCount = 6;
@@ -138,7 +138,6 @@ private:
     engine::Sprite* m_pillPicture = nullptr;
     engine::Node* m_pillBar = nullptr;
     UiRollNum* m_pillNumber = nullptr;
-    engine::Node* m_detailLayer = nullptr;
     std::string m_detailShareUrl;
     std::string m_detailVideoId;
     bool m_captureAvailable = false;

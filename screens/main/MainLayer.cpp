@@ -627,9 +627,10 @@ void MainLayer::onResultReturn(ResultLayer* sender)
 {
     if (!sender)
         return;
-    RefPtr<ResultLayer> held(sender);
-    sender->runShowOut(0, [this, held] {
-        removeResultLayer(held.get());
+    // The completion runs as the result screen's own action: it cannot
+    // outlive the screen.
+    sender->runShowOut(0, [this, sender] {
+        removeResultLayer(sender);
         showIn(consumeVideoAdPoints);
     });
 }
@@ -637,10 +638,8 @@ void MainLayer::onResultReturn(ResultLayer* sender)
 void MainLayer::onResultPlayAgain(ResultLayer* sender)
 {
     stopBGM();
-    if (sender) {
-        RefPtr<ResultLayer> held(sender);
-        sender->runShowOut(0, [this, held] { removeResultLayer(held.get()); });
-    }
+    if (sender)
+        sender->runShowOut(0, [this, sender] { removeResultLayer(sender); });
     // At once: the next round's card shows in while the result shrinks away.
     playChannel();
 }
