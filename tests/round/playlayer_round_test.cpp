@@ -405,6 +405,7 @@ TEST_F(PlayLayerTest, LeftScreenStopsListeningToTheBus)
 
 TEST_F(PlayLayerTest, NewRoundForgetsTheLastRoundsLengthAndStillPicture)
 {
+    roundtest::OwnExternalStorage storage;
     PlayRound::shared()->setPlayTime(300); // left over from a longer round
     const std::string still = VideoManager::videoImgPath();
     std::filesystem::create_directories(std::filesystem::path(still).parent_path());
@@ -418,6 +419,7 @@ TEST_F(PlayLayerTest, NewRoundForgetsTheLastRoundsLengthAndStillPicture)
 // survive the millisecond clock wrapping during the round.
 TEST_F(PlayLayerTest, WordTimesAreExactSecondsAcrossAClockWrap)
 {
+    roundtest::OwnExternalStorage storage;
     PlayLayer* layer = startRound(10);
     ASSERT_NE(layer, nullptr);
     // QMGetCurrentTimeMS reads 2^32 - 1000 at the ready phase: it wraps 1 s in.

@@ -169,6 +169,7 @@ TEST_F(ResultLayerTest, ReturnAndPlayAgainReachTheOwnerOnce)
 
 TEST_F(ResultLayerTest, StillPictureIsReadAnewOrStoodInForAtTheCameraShape)
 {
+    roundtest::OwnExternalStorage storage;
     CaptureManager::shared()->setIsCaptureAvailable(true);
     const std::string still = VideoManager::videoImgPath();
     std::filesystem::create_directories(std::filesystem::path(still).parent_path());
