@@ -1,5 +1,7 @@
 #pragma once
 
+#include "round/detail/VideoDetailLayerDelegate.h"
+
 #include "ui/QMLayer.h"
 #include "ui/SimpleScrollViewDelegate.h"
 
@@ -7,6 +9,7 @@
 #include "engine/widgets/Control.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -16,17 +19,25 @@ class Sprite;
 }
 class QMMessage;
 class ResultLayerDelegate;
+class ResultLayerScreenShotDelegate;
 class SimpleScrollView;
+class UiRollNum;
 class VideoFrameExtractor;
 
 // The screen after a scored round: an entrance over a veil (counter,
 // encouragement, faces), then the panel with the word list, the counts and
 // the round's video.
-class ResultLayer : public QMLayer, public SimpleScrollViewDelegate {
+class ResultLayer : public QMLayer, public SimpleScrollViewDelegate, public VideoDetailLayerDelegate {
 public:
     static constexpr int kShareTipTag = 900;
     static constexpr int kQrCodeLayerTag = 101;
     static constexpr int kDetailLayerTag = 10005;
+    // Closed together with the detail screen.
+    static constexpr int kDetailExtraTag = 10001;
+    // Word labels copied onto the panel for the share picture.
+    static constexpr std::size_t kShareLabelCount = 6;
+    // Face detection reports at most ten faces.
+    static constexpr int kMaxFaces = 10;
     static constexpr float kLabelGap = 5;
     static constexpr float kFadeBand = 15;
 
@@ -42,11 +53,29 @@ public:
     static engine::Point getFacePos(int index, int count, float centreX);
 
     void runShowIn(float delay, std::function<void()> completion);
+    // The panel shrinks away; the completion comes 0.3 s later.
+    void runShowOut(float delay, std::function<void()> completion);
     void contentNodeShowIn(std::function<void()> completion);
 
     void setDelegate(ResultLayerDelegate* delegate) { m_delegate = delegate; }
     ResultLayerDelegate* getDelegate() const { return m_delegate; }
-    bool isVideoPlaying() const { return m_videoPlaying; }
+    void setScreenDelegate(ResultLayerScreenShotDelegate* delegate) { m_screenDelegate = delegate; }
+    ResultLayerScreenShotDelegate* getScreenDelegate() const { return m_screenDelegate; }
+    // True while the detail screen shows the video (the main music waits).
+    bool getVideoPlaying() const { return m_videoPlaying; }
+
+    // The video detail screen's reports.
+    void onBackParentLayer() override;
+    void onSave(engine::Ref* sender) override;
+    bool getHasUploaded() override { return m_uploaded; }
+    void setHasUploadedInfo(bool flag, const std::string& url) override;
+    void setSaveVideoInfo(const std::string& path) override;
+    const std::string& getDetailShareUrl() const { return m_detailShareUrl; }
+    void setDetailShareUrl(std::string url) { m_detailShareUrl = std::move(url); }
+    const std::string& getDetailVideoId() const { return m_detailVideoId; }
+    void setDetailVideoId(std::string id) { m_detailVideoId = std::move(id); }
+    // Set by the screen's own upload while it runs; leaving stops it.
+    void setUploadRunning(bool running) { m_uploadRunning = running; }
 
     void scrollViewIsScrolling(SimpleScrollView* view) override;
     void resetLabelColor();
@@ -69,6 +98,10 @@ public:
     engine::Sprite* getBackground() const { return m_background; }
     SimpleScrollView* getScrollView() const { return m_scrollView; }
     const std::vector<engine::LabelTTF*>& getWordLabels() const { return m_labels; }
+    const std::vector<engine::LabelTTF*>& getShareLabels() const { return m_shareLabels; }
+    engine::Sprite* getPillPicture() const { return m_pillPicture; }
+    engine::Node* getPillBar() const { return m_pillBar; }
+    UiRollNum* getPillNumber() const { return m_pillNumber; }
     engine::Node* getCorrectCountLabel() const { return m_correctLabel; }
     engine::Node* getFaceCountLabel() const { return m_faceLabel; }
     engine::Sprite* getEncouragePicture() const { return m_encourage; }
@@ -81,15 +114,18 @@ private:
     engine::ControlButton* makeButton(const char* image, const engine::Color3B& tint);
     void buildWordList();
     void buildVideo();
+    void buildPillDisplay();
     void addFaces(float delay);
     void leaveWith(void (ResultLayerDelegate::*call)(ResultLayer*));
 
     ResultLayerDelegate* m_delegate = nullptr;
+    ResultLayerScreenShotDelegate* m_screenDelegate = nullptr;
     engine::Node* m_contentNode = nullptr;
     engine::Sprite* m_leftLogo = nullptr;
     engine::Sprite* m_background = nullptr;
     SimpleScrollView* m_scrollView = nullptr;
     std::vector<engine::LabelTTF*> m_labels; // retained
+    std::vector<engine::LabelTTF*> m_shareLabels; // retained, hidden
     std::vector<bool> m_correct;
     engine::Node* m_correctLabel = nullptr;
     engine::Node* m_faceLabel = nullptr;
@@ -99,6 +135,15 @@ private:
     engine::ControlButton* m_againButton = nullptr;
     engine::Sprite* m_videoSprite = nullptr;
     VideoFrameExtractor* m_extractor = nullptr;
+    engine::Sprite* m_pillPicture = nullptr;
+    engine::Node* m_pillBar = nullptr;
+    UiRollNum* m_pillNumber = nullptr;
+    std::string m_detailShareUrl;
+    std::string m_detailVideoId;
+    bool m_captureAvailable = false;
+    bool m_videoSaved = false;
+    bool m_uploaded = false;
+    bool m_uploadRunning = false;
     float m_fitScale = 1;
     int m_tier = 0;
     bool m_videoPlaying = false;
