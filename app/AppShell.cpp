@@ -6,6 +6,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HostEventQueue.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/MessageBox.h"
 #include "engine/render/DirectorView.h"
 #include "engine/render/GLView.h"
 #include "engine/render/Image.h"
@@ -14,6 +15,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +32,23 @@ struct Pose {
     float x = 0, y = 0, z = 0;
 };
 Pose g_pose; // the phone's current pose, sampled every frame once set
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void onStopSignal(int signal) { g_stopSignal = signal; }
+
+// SIGINT and SIGTERM end the run as closing the window does. SDL's own
+// handlers turn them into quit events, which nothing reads headless.
+void catchStopSignals()
+{
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    struct sigaction action = {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
 
 void setPose(const std::string& name)
 {
@@ -115,6 +134,9 @@ void AppShell::setBackgroundCallbacks(std::function<void()> background, std::fun
 
 bool AppShell::open()
 {
+    catchStopSignals();
+    // Progress lines reach a log or a pipe as they happen, not at exit.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (!m_options.scriptPath.empty()) {
         std::ifstream in(m_options.scriptPath);
         if (!in) {
@@ -141,20 +163,21 @@ bool AppShell::open()
     std::printf("view: %s, %.0f x %.0f\n", m_view->getBackendName(), m_view->getFrameSize().width,
                 m_view->getFrameSize().height);
     m_view->setEventCallback([this](const SDL_Event& event) {
-        // An open message box takes the next click; a focused edit box
-        // takes typed text and its keys.
-        if (m_messageBox && m_messageBox->isShowing() && event.type == SDL_MOUSEBUTTONDOWN) {
-            m_messageBox->dismiss();
-            return;
-        }
-        if (engine::EditBox::handleSdlEvent(event))
-            return;
         auto toDesign = [this](int px, int py) {
             const engine::Rect& port = m_view->getViewPortRect();
             float x = (px - port.origin.x) / m_view->getScaleX();
             float y = (m_view->getFrameSize().height - py - port.origin.y) / m_view->getScaleY();
             return engine::Point(x, y);
         };
+        // An open message box takes every click, as a phone's dialog does;
+        // a focused edit box takes typed text and its keys.
+        if (m_messageBox && m_messageBox->isShowing() && event.type == SDL_MOUSEBUTTONDOWN) {
+            if (event.button.button == SDL_BUTTON_LEFT)
+                m_messageBox->click(toDesign(event.button.x, event.button.y));
+            return;
+        }
+        if (engine::EditBox::handleSdlEvent(event))
+            return;
         switch (event.type) {
         case SDL_QUIT:
             m_quit = true;
@@ -289,10 +312,15 @@ void AppShell::execute(const ScriptCommand& command)
         break;
     case Kind::Alert:
         std::printf("dialog answered %s\n", command.text.c_str());
-        if (m_messageBox && m_messageBox->isShowing())
-            m_messageBox->dismiss();
-        else if (m_answerAlert)
+        if (m_messageBox && m_messageBox->isShowing()) {
+            if (!m_messageBox->answer(command.text))
+                std::printf("the open dialog has no button %s\n", command.text.c_str());
+        } else if (engine::hasOpenQuestion()) {
+            if (!engine::answerMessageBox(command.text))
+                std::printf("the open dialog has no button %s\n", command.text.c_str());
+        } else if (m_answerAlert) {
             m_answerAlert(command.text);
+        }
         break;
     case Kind::ContextLost:
         std::printf("rendering context recreated\n");
@@ -339,8 +367,13 @@ void AppShell::runScriptCommands()
         --m_waitFrames;
         return;
     }
-    while (m_next < m_script.size() && m_waitFrames == 0 && !m_quit)
+    while (m_next < m_script.size() && m_waitFrames == 0 && !m_quit) {
+        // The shot shows this frame as the commands before it left it.
+        const bool shot = m_script[m_next].kind == ScriptCommand::Kind::Screenshot;
         execute(m_script[m_next++]);
+        if (shot)
+            break;
+    }
     if (m_waitFrames > 0)
         --m_waitFrames;
 }
@@ -377,6 +410,10 @@ int AppShell::run()
     bool scripted = !m_script.empty();
     auto next = std::chrono::steady_clock::now();
     while (!m_quit && !director->isQuitRequested()) {
+        if (g_stopSignal) {
+            std::printf("signal %d: quitting\n", static_cast<int>(g_stopSignal));
+            break;
+        }
         if (m_options.frames >= 0 && m_frame >= m_options.frames)
             break;
         if (scripted && m_next >= m_script.size() && m_waitFrames == 0 && m_options.frames < 0)

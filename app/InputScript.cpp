@@ -87,9 +87,12 @@ bool parseInputScript(std::istream& in, std::vector<ScriptCommand>& commands, st
             char* end = nullptr;
             double value = std::strtod(amount.c_str(), &end);
             std::string unit = end ? end : "";
-            if (end == amount.c_str() || value < 0 || (!unit.empty() && unit != "s"))
+            if (end == amount.c_str() || !(value >= 0) || (!unit.empty() && unit != "s"))
                 return fail("wait needs a number of frames or seconds (1.5s)");
-            command.frames = unit == "s" ? static_cast<int>(std::lround(value * 60)) : static_cast<int>(value);
+            const double frames = unit == "s" ? value * 60 : value;
+            if (frames > kLongestWaitFrames)
+                return fail("wait is longer than an hour (" + std::to_string(kLongestWaitFrames) + " frames)");
+            command.frames = unit == "s" ? static_cast<int>(std::lround(frames)) : static_cast<int>(frames);
             break;
         }
         case ScriptCommand::Kind::Screenshot:

@@ -18,8 +18,8 @@ struct ScriptCommand {
         Back,       // back
         Accelerate, // accel X Y Z
         Pose,       // pose forehead|down|up
-        Wait,       // wait FRAMES | wait 1.5s
-        Screenshot, // screenshot FILE.png
+        Wait,       // wait FRAMES | wait 1.5s (an hour at most)
+        Screenshot, // screenshot FILE.png: the frame as it stands; later commands run from the next frame
         Background, // background
         Foreground, // foreground
         Log,        // log TEXT
@@ -39,6 +39,9 @@ struct ScriptCommand {
     int line = 0;
     std::vector<std::string> names; // expect / expect-not
 };
+
+// The longest wait a script may ask for: an hour of frames at 60 fps.
+constexpr int kLongestWaitFrames = 60 * 60 * 60;
 
 // Parses a whole script; '#' starts a comment. Returns false with a message
 // naming the line when something cannot be read.

@@ -1,7 +1,6 @@
 // The game's executable: a window when a display is present, otherwise a
 // headless session driven by an input script.
 #include "app/AppShell.h"
-#include "app/ResultScreenLink.h"
 #include "app/ResultShowcase.h"
 #include "app/UiShowcase.h"
 
@@ -62,7 +61,6 @@ int main(int argc, char** argv)
     VideoRegisterNatives();
     CaptureRegisterNatives();
     MainLayer::registerWithMainScene();
-    app::linkResultScreen();
     auto mainScreenReturns = [] {
         auto* scene = dynamic_cast<MainScene*>(engine::Director::getInstance()->getRunningScene());
         if (MainLayer* main = scene ? scene->getMainLayer() : nullptr)

@@ -187,6 +187,22 @@ void QMHttp::clear()
     }
 }
 
+std::vector<void*> QMHttp::clear(engine::Ref* target)
+{
+    std::vector<void*> userData;
+    std::deque<std::unique_ptr<Request>> dropped;
+    {
+        std::lock_guard<std::mutex> lock(m_requestMutex);
+        std::deque<std::unique_ptr<Request>> kept;
+        for (auto& request : m_requests)
+            (request->target == target ? dropped : kept).push_back(std::move(request));
+        m_requests.swap(kept);
+    }
+    for (const auto& request : dropped)
+        userData.push_back(request->userData);
+    return userData;
+}
+
 void QMHttp::deliverProgress(void* argument)
 {
     std::unique_ptr<ProgressTask> task(static_cast<ProgressTask*>(argument));

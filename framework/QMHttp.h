@@ -66,6 +66,9 @@ public:
     void unregisterTarget(engine::Ref* target);
     // Drops the requests still waiting for the worker; no completion is called.
     void clear();
+    // The same for the waiting requests made for one target only; their user
+    // data is handed back for the caller to free.
+    std::vector<void*> clear(engine::Ref* target);
 
     // Delivers at most one finished request; draws nothing.
     void visit() override;

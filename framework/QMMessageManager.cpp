@@ -58,6 +58,16 @@ bool QMMessageManager::isPendingRemoval(const Handler& handler) const
     return std::find(m_pendingRemovals.begin(), m_pendingRemovals.end(), handler) != m_pendingRemovals.end();
 }
 
+bool QMMessageManager::isObserving(std::int32_t id, const engine::Ref* target) const
+{
+    auto [first, last] = m_handlers.equal_range(id);
+    for (auto it = first; it != last; ++it)
+        if (it->second.target == target && !isPendingRemoval(it->second))
+            return true;
+    return std::any_of(m_pendingAdditions.begin(), m_pendingAdditions.end(),
+                       [&](const Handler& handler) { return handler.id == id && handler.target == target; });
+}
+
 void QMMessageManager::postMessage(std::int32_t id, void* data)
 {
     ++m_depth;

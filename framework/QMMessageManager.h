@@ -33,6 +33,8 @@ public:
 
     void registerObserver(std::int32_t id, engine::Ref* target, SEL_QMMessage selector);
     void unregisterObserver(std::int32_t id, engine::Ref* target, SEL_QMMessage selector);
+    // Whether the target has a handler for the id that is not being removed.
+    bool isObserving(std::int32_t id, const engine::Ref* target) const;
     void postMessage(std::int32_t id, void* data);
     void postDelayMessage(std::int32_t id, void* data);
     void flushDelayedMessage();

@@ -1,5 +1,7 @@
 #include "framework/QMPhysics.h"
 
+#include "framework/QMPhysicsDebugDraw.h"
+
 #include <box2d/box2d.h>
 
 #include <vector>
@@ -30,6 +32,9 @@ bool QMPhysics::init()
         return false;
     unbindAll();
     m_world = std::make_unique<b2World>(b2Vec2(0, kGravity));
+    if (!m_debugDraw)
+        m_debugDraw = std::make_unique<QMPhysicsDebugDraw>();
+    m_world->SetDebugDraw(m_debugDraw.get());
     m_scale = kDefaultScale;
     m_running = false;
     return true;

@@ -7,6 +7,7 @@
 class b2Body;
 class b2Shape;
 class b2World;
+class QMPhysicsDebugDraw;
 
 // An engine node that owns a Box2D world, steps it every frame while started
 // and moves and turns the nodes bound to its bodies. Lengths are converted
@@ -34,6 +35,8 @@ public:
     void setScale(float scale) override { m_scale = scale; }
     float getPhysicsScale() const { return m_scale; }
     b2World* getWorld() const { return m_world.get(); }
+    // Installed on the world once, at initialisation.
+    QMPhysicsDebugDraw* getDebugDraw() const { return m_debugDraw.get(); }
 
     // Edge bodies carry no node. Positions, points and velocities in points.
     b2Body* bindStaticBodyOfEdge(const engine::Point& position, const engine::Point& from, const engine::Point& to);
@@ -78,6 +81,8 @@ private:
                         const engine::Point& velocity, const FixtureValues& values);
     void destroyBody(b2Body* body);
 
+    // Declared before the world, which points at it, so it goes after it.
+    std::unique_ptr<QMPhysicsDebugDraw> m_debugDraw;
     std::unique_ptr<b2World> m_world;
     float m_scale = kDefaultScale;
     bool m_running = false;

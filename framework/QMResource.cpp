@@ -315,10 +315,18 @@ void QMResource::onFile(QMHttpStatus status, const char* body, int length, void*
 void QMResource::failUpdate()
 {
     m_updating = false;
-    QMHttp::shared()->clear();
+    dropWaitingDownloads();
     QMAsync::shared()->RunInMainLoopOnce(this, qmasync_selector(QMResource::onSaveUpdate), nullptr);
     QMAsync::shared()->RunInMainLoopOnce(this, qmasync_selector(QMResource::onFinish),
                                          reinterpret_cast<void*>(std::intptr_t{-2}));
+}
+
+void QMResource::dropWaitingDownloads()
+{
+    // Only this road's requests: other callers share the client's queue.
+    for (void* name : QMHttp::shared()->clear(this))
+        if (name)
+            static_cast<engine::String*>(name)->release();
 }
 
 void QMResource::onSaveUpdate(void*) { saveUpdate(); }
@@ -331,7 +339,7 @@ void QMResource::onFinish(void* result)
 
 void QMResource::saveUpdate()
 {
-    QMHttp::shared()->clear();
+    dropWaitingDownloads();
     m_progress = 0;
     const char* text = QMDataDump(m_cacheList);
     std::string path = QMPathJoin(m_cacheDirectory.c_str(), kCacheList);

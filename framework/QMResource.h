@@ -59,6 +59,7 @@ private:
     void onFinish(void* result);
     void reportCheck(int result, int bytes);
     void failUpdate();
+    void dropWaitingDownloads();
     std::string addressFor(const std::string& name) const;
     bool writeCacheFile(const std::string& name, const char* bytes, int length) const;
 

@@ -1,6 +1,10 @@
 #include "host/DesktopHost.h"
 
+#include "host/MainLoop.h"
+
+#include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/MessageBox.h"
 
 #include <cstdlib>
 
@@ -26,6 +30,7 @@ void DesktopHost::install()
                                                     args.size() > 1 ? args[1].toString() : ""));
             });
     installVideo();
+    installQuitFlow();
     m_videoPlayer = std::make_unique<DesktopVideoPlayer>();
     provide(DesktopVideoPlayer::kNativeClass, "playLocalVideo", "(Ljava/lang/String;Z)V",
             [this](const std::vector<Value>& args) {
@@ -85,6 +90,27 @@ void DesktopHost::installVideo()
     provide(DesktopMedia::kNativeClass, "stopUpload", kText, [this](const std::vector<Value>&) {
         m_media->stopUpload();
         return Value(std::string());
+    });
+}
+
+void DesktopHost::installQuitFlow()
+{
+    // The phone's back key ends in the activity's own dialog: ask, and leave
+    // on yes. The dialog opens on a later frame, as the Java side's does.
+    auto asking = std::make_shared<bool>(false);
+    provide("org/quarrymint/ad/QMAd", "onQuit", "()Z", [asking](const std::vector<Value>&) {
+        if (!*asking) {
+            *asking = true;
+            postToMainLoop([asking] {
+                engine::askMessageBox("确定要退出游戏吗？", "退出游戏", {kQuitYes, kQuitNo},
+                                      [asking](const std::string& button) {
+                                          *asking = false;
+                                          if (button == kQuitYes)
+                                              engine::Director::getInstance()->end();
+                                      });
+            });
+        }
+        return Value(true);
     });
 }
 

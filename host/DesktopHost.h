@@ -22,6 +22,10 @@ public:
     // Reads one setting by key ("" when unset); the app hands in its settings.
     using Settings = std::function<std::string(const std::string& key)>;
 
+    // The quit dialog's buttons (a script answers "alert 确定").
+    static constexpr const char* kQuitYes = "确定";
+    static constexpr const char* kQuitNo = "取消";
+
     DesktopHost() = default;
     ~DesktopHost();
     DesktopHost(const DesktopHost&) = delete;
@@ -54,6 +58,8 @@ private:
     Settings m_settings;
     Outbox m_outbox;
     void installVideo();
+    // The back key's quit flow ("onQuit"): a yes/no dialog, the app ends on yes.
+    void installQuitFlow();
 
     std::unique_ptr<DesktopNativeInvoke> m_nativeInvoke;
     std::unique_ptr<DesktopCamera> m_camera;

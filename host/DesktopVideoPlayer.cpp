@@ -51,6 +51,7 @@ void DesktopVideoPlayer::playLocalVideo(const std::string& path, bool flag)
     scheduler->schedule(
         [this, flag](float) {
             engine::Director::getInstance()->getScheduler()->unscheduleAllForTarget(m_timer.get());
+            engine::log("system video player: finished");
             postNative(kNativeClass, "onVideoPlayFinished", {Value(flag)});
         },
         m_timer.get(), kTimerKey, seconds, 0, seconds, false);

@@ -254,6 +254,9 @@ bool PlayLayer::initWithDeck(const std::string& deckName, bool trial, Card* card
     m_exitButton = addExitButton(custom ? 0.0f : 8.0f);
 
     PlayRound::shared()->newRound(m_deckName, m_trial, card);
+    // Every round states its length (the result screen's tier reads it);
+    // a deck card's choice replaces it through resetGameCNTdown.
+    PlayRound::shared()->setPlayTime(static_cast<float>(kDefaultRoundSeconds));
 
     setAccelerometerEnabled(true);
 
@@ -293,6 +296,7 @@ bool PlayLayer::initTeachMode()
     const Size win = QMWinSize();
     m_teachMode = true;
     m_clock = 4;
+    PlayRound::shared()->setPlayTime(static_cast<float>(kDefaultRoundSeconds));
 
     addBorder();
     m_preview = _createPreview();
@@ -461,7 +465,7 @@ void PlayLayer::_ready()
     _resumeRecording();
     playEffect("res/sound/Prepare Main.m4a");
     schedule(schedule_selector(PlayLayer::_onReadyCountDown), 1.0f, 3, 1.0f);
-    m_readyTime = static_cast<float>(QMGetCurrentTimeMS());
+    m_readyTime = QMGetCurrentTimeMS();
     _runFaceDetectNotices();
     if (!m_readyReached) {
         _takePhoto();

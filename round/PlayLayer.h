@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -67,6 +68,7 @@ public:
     int getTeachStep() const { return m_teachStep; }
     int getExpectedPose() const { return m_expectedPose; }
     int getTeachTicks() const { return m_teachTicks; }
+    static constexpr int kDefaultRoundSeconds = 90;
     static constexpr int kTutorialPageCount = 6;
     engine::Sprite* getTutorialPage(int page) const
     {
@@ -161,7 +163,7 @@ private:
 
     std::string m_deckName;
     Card* m_card = nullptr;
-    int m_clock = 90;
+    int m_clock = kDefaultRoundSeconds;
     int m_readyCounter = 4;
     int m_state = StateTutorial;
     bool m_stiff = false;
@@ -184,7 +186,9 @@ private:
     int m_bonusCount = 0;
     int m_musicIndex = 0;
     bool m_countdownMusicPending = true;
-    float m_readyTime = 0;
+    // The wrapping millisecond clock at the ready phase's start; word times
+    // are unsigned differences from it, so a wrap between them is harmless.
+    std::uint32_t m_readyTime = 0;
     QMArray* m_wordTimes = nullptr;
     std::vector<GameAvatar*> m_avatars;
     PlayLayerDelegate* m_delegate = nullptr;

@@ -20,10 +20,17 @@
 #include "engine/platform/NotificationCenter.h"
 #include "ui/CallLambda.h"
 
+#include <cstdint>
+#include <filesystem>
+
 using namespace engine;
 
 bool PlayLayer::_startCapture(Node* preview, OverlayLayer* overlay, AnimationLayer* avatarLayer)
 {
+    // The last round's still picture must not stand for this round's video
+    // when no new one is taken.
+    std::error_code error;
+    std::filesystem::remove(VideoManager::videoImgPath(), error);
     CaptureManager* capture = CaptureManager::shared();
     capture->setPreview(dynamic_cast<PreviewLayer*>(preview));
     capture->setOverlay(overlay);
@@ -52,9 +59,8 @@ void PlayLayer::_recordWordTime()
 {
     if (!m_wordTimes || !m_wordTimes->m_array)
         return;
-    const float now = static_cast<float>(QMGetCurrentTimeMS());
-    const float seconds = (now - m_readyTime) / 1000.0f;
-    QMData* number = new QMData(static_cast<double>(seconds));
+    const std::uint32_t elapsed = QMGetCurrentTimeMS() - m_readyTime;
+    QMData* number = new QMData(elapsed / 1000.0);
     m_wordTimes->m_array->addObject(number);
     number->release();
 }

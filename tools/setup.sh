@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git ca-certificates python3 python3-pil
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
-  libfontconfig-dev libfreetype-dev fonts-wqy-microhei fonts-dejavu-core
+  libfontconfig-dev libfreetype-dev fonts-wqy-microhei fonts-dejavu-core fonts-urw-base35 xvfb
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   libavfilter-dev libavdevice-dev ffmpeg
   libcurl4-openssl-dev libjsoncpp-dev rapidjson-dev libcjson-dev

@@ -4,12 +4,16 @@
 #include "framework/QMResource.h"
 
 #include "engine/actions/AnimationCache.h"
+#include "engine/builder/NodeGraphReader.h"
+#include "engine/builder/NodeLoaderLibrary.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchHandler.h"
 #include "engine/input/Touch.h"
 #include "engine/platform/Director.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/DrawNode.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
 
 using namespace engine;
 
@@ -113,3 +117,40 @@ void QMLayer::setDebugDraw()
     Point corners[4] = {Point(0, 0), Point(w, 0), Point(w, h), Point(0, h)};
     m_debugDrawNode->drawPolygon(corners, 4, Color4F(0, 0, 1, 0.5f), 1, Color4F(1, 0, 1, 1));
 }
+
+namespace {
+
+// A reader on the shared library with the layer as owner; the reader goes
+// when the call returns, the autoreleased root stays for the caller.
+template <class Kind>
+Kind* readUIFile(QMLayer* owner, const std::string& fileName, const Size* parentSize)
+{
+    RefPtr<NodeGraphReader> reader(NodeGraphReader::create(NodeLoaderLibrary::getInstance(), owner, owner, owner));
+    if (!reader)
+        return nullptr;
+    Node* root = parentSize ? reader->readNodeGraphFromFile(fileName, owner, *parentSize)
+                            : reader->readNodeGraphFromFile(fileName, owner);
+    return dynamic_cast<Kind*>(root);
+}
+
+} // namespace
+
+Layer* QMLayer::readLayerFromUIFile(const std::string& fileName, const Size& parentSize)
+{
+    return readUIFile<Layer>(this, fileName, &parentSize);
+}
+
+Layer* QMLayer::readLayerFromUIFile(const std::string& fileName) { return readUIFile<Layer>(this, fileName, nullptr); }
+
+Sprite* QMLayer::readSpriteFromUIFile(const std::string& fileName)
+{
+    return readUIFile<Sprite>(this, fileName, nullptr);
+}
+
+SEL_MenuHandler QMLayer::onResolveMenuItemSelector(Ref*, const char*) { return nullptr; }
+
+Control::Handler QMLayer::onResolveControlSelector(Ref*, const char*) { return nullptr; }
+
+bool QMLayer::onAssignMember(Ref*, const char*, Node*) { return true; }
+
+void QMLayer::onNodeLoaded(Node*, NodeLoader*) {}

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
+#include "engine/builder/BuilderMemberVariableAssigner.h"
+#include "engine/builder/BuilderSelectorResolver.h"
+#include "engine/builder/NodeLoaderListener.h"
 #include "engine/scene/LayerColor.h"
 
 #include <string>
@@ -8,13 +11,20 @@
 
 namespace engine {
 class DrawNode;
+class Layer;
+class Sprite;
 class Touch;
 }
 
 // Base of the game's own layers and of the UI kit's widgets: a colour layer
 // that takes one-at-a-time touches at priority -128 (not swallowing unless
-// asked) and releases the sprite-frame files and animations it took.
-class QMLayer : public engine::LayerColor {
+// asked) and releases the sprite-frame files and animations it took. It is
+// also the owner of the UI-builder files it reads: it resolves their
+// selectors, takes their members and hears when they are loaded.
+class QMLayer : public engine::LayerColor,
+                public engine::BuilderSelectorResolver,
+                public engine::BuilderMemberVariableAssigner,
+                public engine::NodeLoaderListener {
 public:
     static QMLayer* create();
 
@@ -55,6 +65,20 @@ public:
                       bool pingPong = false, bool reverse = false);
     const std::vector<std::string>& getUsedResources() const { return m_usedResources; }
     const std::vector<std::string>& getUsedAnimations() const { return m_usedAnimations; }
+
+    // A UI-builder file read with this layer as owner: the root when it is
+    // of the asked kind, else null. The first takes percentages of the
+    // parent size, the second of the design resolution.
+    engine::Layer* readLayerFromUIFile(const std::string& fileName, const engine::Size& parentSize);
+    engine::Layer* readLayerFromUIFile(const std::string& fileName);
+    engine::Sprite* readSpriteFromUIFile(const std::string& fileName);
+
+    // As owner: no selector resolves, every member is taken (and nothing
+    // kept), loading needs nothing more. Subclasses answer for their own.
+    engine::SEL_MenuHandler onResolveMenuItemSelector(engine::Ref* target, const char* selectorName) override;
+    engine::Control::Handler onResolveControlSelector(engine::Ref* target, const char* selectorName) override;
+    bool onAssignMember(engine::Ref* target, const char* memberName, engine::Node* node) override;
+    void onNodeLoaded(engine::Node* node, engine::NodeLoader* loader) override;
 
     void setDebugDraw();
     engine::DrawNode* getDebugDrawNode() const { return m_debugDrawNode; }

@@ -2,11 +2,14 @@
 
 #include "engine/scene/TransitionCrossFade.h"
 #include "engine/scene/TransitionFade.h"
+#include "engine/scene/TransitionFadeTiles.h"
 #include "engine/scene/TransitionFlip.h"
 #include "engine/scene/TransitionJumpZoom.h"
 #include "engine/scene/TransitionMoveIn.h"
 #include "engine/scene/TransitionRotoZoom.h"
 #include "engine/scene/TransitionShrinkGrow.h"
+#include "engine/scene/TransitionSplit.h"
+#include "engine/scene/TransitionTurnOffTiles.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +38,8 @@ TransitionScene* QMRandomSceneTransition::transitionForIndex(int index, float du
 {
     using From = TransitionMoveIn::From;
     using Axis = TransitionFlip::Axis;
+    using Split = TransitionSplit::Axis;
+    using Sweep = TransitionFadeTiles::Direction;
     switch (index) {
     case 0: return TransitionRotoZoom::create(duration, scene);
     case 1: return TransitionJumpZoom::create(duration, scene);
@@ -52,8 +57,13 @@ TransitionScene* QMRandomSceneTransition::transitionForIndex(int index, float du
     case 13: return TransitionFlip::create(duration, scene, Axis::Y, true);
     case 14: return TransitionFlip::create(duration, scene, Axis::Angular, true);
     case 15: return TransitionFade::create(duration, scene);
-    // 17 to 23 (tiles turning off, split columns and rows, fading tiles and
-    // fading up or down) need a tiled grid the engine does not have.
+    case 17: return TransitionTurnOffTiles::create(duration, scene);
+    case 18: return TransitionSplit::create(duration, scene, Split::Columns);
+    case 19: return TransitionSplit::create(duration, scene, Split::Rows);
+    case 20: return TransitionFadeTiles::create(duration, scene, Sweep::TopRight);
+    case 21: return TransitionFadeTiles::create(duration, scene, Sweep::BottomLeft);
+    case 22: return TransitionFadeTiles::create(duration, scene, Sweep::Up);
+    case 23: return TransitionFadeTiles::create(duration, scene, Sweep::Down);
     default: return TransitionCrossFade::create(duration, scene);
     }
 }

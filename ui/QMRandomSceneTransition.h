@@ -17,7 +17,7 @@ public:
     // Index trunc(r * 24) with r from random() (31 bits) in [0, 1); the
     // index is printed as "%d==".
     engine::TransitionScene* randomSceneTransition(float duration, engine::Scene* scene);
-    // The transition of the table's entry; cross-fade for 16, for any index
-    // outside the table and for the tiled effects the engine does not have.
+    // The transition of the table's entry; cross-fade for 16 and for any
+    // index outside the table.
     static engine::TransitionScene* transitionForIndex(int index, float duration, engine::Scene* scene);
 };

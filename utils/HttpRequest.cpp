@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <unistd.h>
 
 namespace utils {
 
@@ -78,6 +79,7 @@ void HttpRequest::start()
     m_headerLines.clear();
     m_responseData.clear();
     m_headersRead = false;
+    m_bodyUse = BodyUse::Undecided;
 
     if (m_allowResume && !m_destinationPath.empty() && !m_temporaryPath.empty()
         && fileExistsAtPath(m_temporaryPath)) {
@@ -137,7 +139,10 @@ void HttpRequest::transfer()
             m_errorCode = -1;
             transferring = false;
         } else if (m_partialDownloadSize > 0) {
-            curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(m_partialDownloadSize));
+            // A plain range header rather than libcurl's resume, which turns a
+            // server's whole-file answer into an error.
+            std::string range = std::to_string(m_partialDownloadSize) + "-";
+            curl_easy_setopt(curl, CURLOPT_RANGE, range.c_str());
         }
     }
 
@@ -154,7 +159,9 @@ void HttpRequest::transfer()
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 
+        m_handle = curl;
         CURLcode result = curl_easy_perform(curl);
+        m_handle = nullptr;
         if (result != CURLE_OK) {
             engine::log("请求未能正确执行完, error code: %d, %s", static_cast<int>(result), curl_easy_strerror(result));
             m_cancelRequested = false;
@@ -164,6 +171,12 @@ void HttpRequest::transfer()
         long status = 0;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         m_statusCode = static_cast<std::int32_t>(status);
+        // A range the server cannot serve: the partial file is of no use, the
+        // next try starts from 0. A whole body with no bytes empties it too.
+        if (m_file && (m_statusCode == 416 || (m_statusCode == 200 && m_bodyUse == BodyUse::Undecided))) {
+            emptyTemporaryFile();
+            m_partialDownloadSize = 0;
+        }
         if (m_file) {
             std::fclose(m_file);
             m_file = nullptr;
@@ -225,6 +238,10 @@ std::size_t HttpRequest::onBody(char* data, std::size_t size, std::size_t count,
         request->parseHeaders();
     std::size_t bytes = size * count;
     if (request->m_allowResume) {
+        if (request->m_bodyUse == BodyUse::Undecided)
+            request->decideBodyUse();
+        if (request->m_bodyUse == BodyUse::Discard)
+            return bytes;
         std::size_t written = std::fwrite(data, 1, bytes, request->m_file);
         request->m_bytesRead += written;
         return written;
@@ -232,6 +249,31 @@ std::size_t HttpRequest::onBody(char* data, std::size_t size, std::size_t count,
     request->m_responseData.insert(request->m_responseData.end(), data, data + bytes);
     request->m_bytesRead += bytes;
     return bytes;
+}
+
+void HttpRequest::decideBodyUse()
+{
+    long status = 0;
+    if (m_handle)
+        curl_easy_getinfo(static_cast<CURL*>(m_handle), CURLINFO_RESPONSE_CODE, &status);
+    if (status == 206) {
+        m_bodyUse = BodyUse::Append;
+    } else if (status == 200) {
+        // The server ignored the range and sends the whole file.
+        m_bodyUse = BodyUse::Restart;
+        emptyTemporaryFile();
+        m_partialDownloadSize = 0;
+    } else {
+        m_bodyUse = BodyUse::Discard;
+    }
+}
+
+void HttpRequest::emptyTemporaryFile()
+{
+    // Opened for appending: once emptied, writes go from byte 0.
+    std::fflush(m_file);
+    if (ftruncate(fileno(m_file), 0) != 0)
+        engine::log("[RVHttp]Can not empty file %s ! err:%s", m_temporaryPath.c_str(), std::strerror(errno));
 }
 
 int HttpRequest::onProgress(void* raw, std::int64_t total, std::int64_t received, std::int64_t, std::int64_t)

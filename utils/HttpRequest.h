@@ -80,6 +80,8 @@ private:
 
     void transfer();
     void parseHeaders();
+    void decideBodyUse();
+    void emptyTemporaryFile();
     bool abandoned() const;
     // Hands a listener call to the rendering thread.
     void notify(std::function<void(HttpRequestDelegate*, HttpRequest*)> call);
@@ -109,6 +111,11 @@ private:
     std::string m_destinationPath;
     std::string m_temporaryPath;
     std::FILE* m_file = nullptr;
+    // What a resumed download does with the body, decided by the status of
+    // the response that carries it.
+    enum class BodyUse { Undecided, Append, Restart, Discard };
+    BodyUse m_bodyUse = BodyUse::Undecided;
+    void* m_handle = nullptr; // the transfer's curl handle while it runs
     std::int64_t m_contentLength = 0;
     std::uint64_t m_partialDownloadSize = 0;
     long m_lowSpeedLimit = 1;

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -35,6 +36,18 @@ int askFrameSide(const char* method)
     host::CallResult result = host::JavaBridge::shared().callStatic(VideoManager::kGameActivity, method,
                                                                     kFrameSizeSignature);
     return std::atoi(result.value.toString().c_str());
+}
+
+// A dark grey 16:9 picture for an album video the Java side gives no
+// thumbnail for.
+engine::Image* placeholderThumbnail()
+{
+    constexpr int kWidth = 160;
+    constexpr int kHeight = 90;
+    std::vector<unsigned char> rgba(static_cast<std::size_t>(kWidth) * kHeight * 4, 48);
+    for (std::size_t i = 3; i < rgba.size(); i += 4)
+        rgba[i] = 255;
+    return engine::Image::createWithRawData(rgba.data(), kWidth, kHeight, false);
 }
 
 } // namespace
@@ -141,7 +154,8 @@ void VideoManager::saveImg()
 void VideoManager::save()
 {
     std::string reply = QMCallJavaVoid(kGameActivity, "saveReplay");
-    if (reply == "fail") {
+    // No answer at all (the Java side missing or silent) is no saved file.
+    if (reply.empty() || reply == "fail") {
         QMMessageManager::shared()->postMessage(QMMessageSaveVideoFailed, nullptr);
         return;
     }
@@ -215,9 +229,12 @@ void VideoManager::initMemoryVideoAndImageWithDelegate(VideoManagerDelegate* del
         host::CallResult result = host::JavaBridge::shared().callStatic(kGameActivity, "getImageFromDCIMVideo",
                                                                         kThumbnailSignature, {m_albumList[i]});
         host::Value::Bytes bytes = result.value.toBytes();
-        if (bytes.empty())
-            return;
-        engine::Image* picture = engine::Image::createWithImageData(bytes.data(), bytes.size());
+        engine::Image* picture =
+            bytes.empty() ? nullptr : engine::Image::createWithImageData(bytes.data(), bytes.size());
+        // A video without a thumbnail keeps its place: the tiles pair paths
+        // and pictures by index, so it gets a plain placeholder.
+        if (!picture)
+            picture = placeholderThumbnail();
         if (picture)
             picture->saveToFile(thumbnails + "videoImage_" + QMStringFromFormat("%d.png", static_cast<int>(i)), false);
     }

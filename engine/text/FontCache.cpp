@@ -26,10 +26,12 @@ FontCache::~FontCache()
 
 TTF_Font* FontCache::getFont(const std::string& fontName, int pixelSize)
 {
-    if (!m_ready || pixelSize <= 0)
-        return nullptr;
-    const FontLookup::FontFile& file = FontLookup::getInstance()->fontFileForName(fontName);
-    if (file.path.empty())
+    return getFont(FontLookup::getInstance()->fontFileForName(fontName), pixelSize);
+}
+
+TTF_Font* FontCache::getFont(const FontLookup::FontFile& file, int pixelSize)
+{
+    if (!m_ready || pixelSize <= 0 || file.path.empty())
         return nullptr;
     auto key = std::make_tuple(file.path, file.index, pixelSize);
     auto found = m_fonts.find(key);
@@ -39,6 +41,7 @@ TTF_Font* FontCache::getFont(const std::string& fontName, int pixelSize)
     TTF_Font* font = TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.index);
     if (!font) {
         log("FontCache: cannot open %s: %s", file.path.c_str(), TTF_GetError());
+        m_fonts.emplace(key, nullptr); // asked once, not on every character
         return nullptr;
     }
     TTF_SetFontHinting(font, TTF_HINTING_NORMAL);
@@ -50,7 +53,8 @@ TTF_Font* FontCache::getFont(const std::string& fontName, int pixelSize)
 void FontCache::purge()
 {
     for (auto& entry : m_fonts)
-        TTF_CloseFont(entry.second);
+        if (entry.second)
+            TTF_CloseFont(entry.second);
     m_fonts.clear();
 }
 

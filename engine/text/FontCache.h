@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/text/FontLookup.h"
+
 #include <SDL_ttf.h>
 
 #include <map>
@@ -17,6 +19,8 @@ public:
     // The face for the name (through FontLookup) at the pixel size; null
     // when no font file could be opened.
     TTF_Font* getFont(const std::string& fontName, int pixelSize);
+    // One face of a font's fallback chain at the pixel size.
+    TTF_Font* getFont(const FontLookup::FontFile& file, int pixelSize);
     void purge();
 
     ~FontCache();

@@ -2,7 +2,9 @@
 
 #include "engine/platform/Log.h"
 #include "engine/text/FontCache.h"
+#include "engine/text/FontLookup.h"
 #include "engine/text/LineBreaker.h"
+#include "engine/text/Utf8.h"
 
 #include <SDL_ttf.h>
 
@@ -22,6 +24,88 @@ int widthOf(TTF_Font* font, const std::string& text)
         return 0;
     return w;
 }
+
+// A font's faces at one size, opened as characters ask for them.
+class Faces {
+public:
+    struct Run {
+        TTF_Font* font;
+        std::string text;
+    };
+    struct Metrics {
+        int ascent = 0;
+        int height = 0;
+        int lineSkip = 0;
+    };
+
+    Faces(const std::string& fontName, int pixelSize)
+        : m_chain(FontLookup::getInstance()->chainForName(fontName)), m_pixelSize(pixelSize),
+          m_fonts(m_chain.faces().size(), nullptr), m_opened(m_chain.faces().size(), false)
+    {
+    }
+
+    TTF_Font* primary() { return face(0); }
+
+    // Consecutive characters drawn by the same face.
+    std::vector<Run> runs(const std::string& text)
+    {
+        std::vector<Run> out;
+        std::size_t pos = 0;
+        while (pos < text.size()) {
+            std::size_t start = pos;
+            TTF_Font* font = face(m_chain.faceFor(utf8::next(text, pos)));
+            if (!font)
+                continue;
+            if (out.empty() || out.back().font != font)
+                out.push_back({font, {}});
+            out.back().text.append(text, start, pos - start);
+        }
+        return out;
+    }
+
+    int width(const std::string& text)
+    {
+        int w = 0;
+        for (const Run& run : runs(text))
+            w += widthOf(run.font, run.text);
+        return w;
+    }
+
+    // The primary face's metrics, grown where another face the text uses
+    // reaches higher or lower, so no glyph is cut.
+    Metrics metrics(const std::string& text)
+    {
+        TTF_Font* main = primary();
+        Metrics m{TTF_FontAscent(main), TTF_FontHeight(main), TTF_FontLineSkip(main)};
+        int above = m.ascent, below = m.height - m.ascent;
+        for (const Run& run : runs(text)) {
+            if (run.font == main)
+                continue;
+            above = std::max(above, TTF_FontAscent(run.font));
+            below = std::max(below, TTF_FontHeight(run.font) - TTF_FontAscent(run.font));
+        }
+        int extra = above + below - m.height;
+        return {above, m.height + extra, m.lineSkip + extra};
+    }
+
+private:
+    TTF_Font* face(std::size_t index)
+    {
+        if (index >= m_fonts.size())
+            return nullptr;
+        if (!m_opened[index]) {
+            m_opened[index] = true;
+            m_fonts[index] = FontCache::getInstance()->getFont(m_chain.faces()[index], m_pixelSize);
+        }
+        // A face that will not open leaves its characters to the named one.
+        return m_fonts[index] ? m_fonts[index] : index ? face(0) : nullptr;
+    }
+
+    const FontLookup::Chain& m_chain;
+    int m_pixelSize;
+    std::vector<TTF_Font*> m_fonts;
+    std::vector<bool> m_opened;
+};
 
 // One pass of a running-sum box filter along every row or every column.
 void boxPass(std::vector<float>& data, int width, int height, int radius, bool horizontal)
@@ -51,6 +135,36 @@ void boxPass(std::vector<float>& data, int width, int height, int radius, bool h
     }
 }
 
+// Draws a run's coverage into the bitmap with its top-left corner at (left, top).
+void blit(TTF_Font* font, const std::string& text, int left, int top, TextRenderer::Bitmap& out)
+{
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!surface) {
+        log("TextRenderer: cannot render a line: %s", TTF_GetError());
+        return;
+    }
+    const SDL_PixelFormat* format = surface->format;
+    if (format->BytesPerPixel == 4 && SDL_LockSurface(surface) == 0) {
+        for (int y = 0; y < surface->h; ++y) {
+            int ty = top + y;
+            if (ty < 0 || ty >= out.height)
+                continue;
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const unsigned char*>(surface->pixels)
+                                                              + static_cast<std::ptrdiff_t>(y) * surface->pitch);
+            for (int x = 0; x < surface->w; ++x) {
+                int tx = left + x;
+                if (tx < 0 || tx >= out.width)
+                    continue;
+                auto a = static_cast<unsigned char>((row[x] & format->Amask) >> format->Ashift);
+                unsigned char& dst = out.alpha[static_cast<std::size_t>(ty * out.width + tx)];
+                dst = std::max(dst, a);
+            }
+        }
+        SDL_UnlockSurface(surface);
+    }
+    SDL_FreeSurface(surface);
+}
+
 } // namespace
 
 int TextRenderer::pixelSizeFor(float fontSize, float scale)
@@ -60,8 +174,8 @@ int TextRenderer::pixelSizeFor(float fontSize, float scale)
 
 int TextRenderer::measureWidth(const std::string& text, const std::string& fontName, int pixelSize)
 {
-    TTF_Font* font = FontCache::getInstance()->getFont(fontName, pixelSize);
-    return font ? widthOf(font, text) : 0;
+    Faces faces(fontName, pixelSize);
+    return faces.primary() ? faces.width(text) : 0;
 }
 
 int TextRenderer::lineSkip(const std::string& fontName, int pixelSize)
@@ -76,15 +190,17 @@ bool TextRenderer::layout(const std::string& text, const FontDefinition& definit
     out.pixelSize = pixelSizeFor(definition.fontSize, scale);
     int boxWidth = static_cast<int>(std::lround(definition.dimensions.width * scale));
     int boxHeight = static_cast<int>(std::lround(definition.dimensions.height * scale));
-    TTF_Font* font = FontCache::getInstance()->getFont(definition.fontName, out.pixelSize);
-    if (!font) {
+    Faces faces(definition.fontName, out.pixelSize);
+    if (!faces.primary()) {
         // Without a font the box still keeps its place.
         out.width = std::max(boxWidth, 0);
         out.height = std::max(boxHeight, 0);
         return false;
     }
-    out.lineSkip = TTF_FontLineSkip(font);
-    out.fontHeight = TTF_FontHeight(font);
+    const Faces::Metrics metrics = faces.metrics(text);
+    out.lineSkip = metrics.lineSkip;
+    out.fontHeight = metrics.height;
+    out.ascent = metrics.ascent;
 
     if (!text.empty()) {
         std::size_t start = 0;
@@ -94,7 +210,7 @@ bool TextRenderer::layout(const std::string& text, const FontDefinition& definit
             if (!paragraph.empty() && paragraph.back() == '\r')
                 paragraph.pop_back();
             if (boxWidth > 0)
-                LineBreaker::wrap(paragraph, boxWidth, [font](const std::string& t) { return widthOf(font, t); },
+                LineBreaker::wrap(paragraph, boxWidth, [&faces](const std::string& t) { return faces.width(t); },
                                   out.lines);
             else
                 out.lines.push_back(paragraph);
@@ -106,7 +222,7 @@ bool TextRenderer::layout(const std::string& text, const FontDefinition& definit
 
     int textWidth = 0;
     for (const std::string& line : out.lines) {
-        out.lineWidths.push_back(widthOf(font, line));
+        out.lineWidths.push_back(faces.width(line));
         textWidth = std::max(textWidth, out.lineWidths.back());
     }
     int textHeight = out.lines.empty() ? 0 : out.fontHeight + static_cast<int>(out.lines.size() - 1) * out.lineSkip;
@@ -120,8 +236,8 @@ bool TextRenderer::render(const Layout& layout, const FontDefinition& definition
     out = Bitmap{};
     if (layout.width <= 0 || layout.height <= 0)
         return true;
-    TTF_Font* font = FontCache::getInstance()->getFont(definition.fontName, layout.pixelSize);
-    if (!font)
+    Faces faces(definition.fontName, layout.pixelSize);
+    if (!faces.primary())
         return false;
     out.width = layout.width;
     out.height = layout.height;
@@ -136,7 +252,6 @@ bool TextRenderer::render(const Layout& layout, const FontDefinition& definition
     else if (definition.vAlignment == TextVAlignment::Bottom)
         top = layout.height - textHeight;
 
-    const SDL_Color white{255, 255, 255, 255};
     for (std::size_t i = 0; i < layout.lines.size(); ++i) {
         const std::string& line = layout.lines[i];
         if (line.empty())
@@ -148,31 +263,10 @@ bool TextRenderer::render(const Layout& layout, const FontDefinition& definition
             left = layout.width - layout.lineWidths[i];
         int y0 = top + static_cast<int>(i) * layout.lineSkip;
 
-        SDL_Surface* surface = TTF_RenderUTF8_Blended(font, line.c_str(), white);
-        if (!surface) {
-            log("TextRenderer: cannot render a line: %s", TTF_GetError());
-            continue;
+        for (const Faces::Run& run : faces.runs(line)) {
+            blit(run.font, run.text, left, y0 + layout.ascent - TTF_FontAscent(run.font), out);
+            left += widthOf(run.font, run.text);
         }
-        const SDL_PixelFormat* format = surface->format;
-        if (format->BytesPerPixel == 4 && SDL_LockSurface(surface) == 0) {
-            for (int y = 0; y < surface->h; ++y) {
-                int ty = y0 + y;
-                if (ty < 0 || ty >= out.height)
-                    continue;
-                const auto* row = reinterpret_cast<const Uint32*>(static_cast<const unsigned char*>(surface->pixels)
-                                                                  + static_cast<std::ptrdiff_t>(y) * surface->pitch);
-                for (int x = 0; x < surface->w; ++x) {
-                    int tx = left + x;
-                    if (tx < 0 || tx >= out.width)
-                        continue;
-                    auto a = static_cast<unsigned char>((row[x] & format->Amask) >> format->Ashift);
-                    unsigned char& dst = out.alpha[static_cast<std::size_t>(ty * out.width + tx)];
-                    dst = std::max(dst, a);
-                }
-            }
-            SDL_UnlockSurface(surface);
-        }
-        SDL_FreeSurface(surface);
     }
     return true;
 }

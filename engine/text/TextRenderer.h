@@ -9,7 +9,8 @@ namespace engine {
 
 // Lays text out in its box and rasterises it into a coverage bitmap with the
 // real font, so sizes are the same on every run with the same font files.
-// Sizes are in pixels at the given scale (pixels per point).
+// Sizes are in pixels at the given scale (pixels per point). Each character
+// is set in the first face of the font's fallback chain that has it.
 class TextRenderer {
 public:
     // Coverage, one byte a pixel, top row first.
@@ -26,6 +27,8 @@ public:
         std::vector<int> lineWidths;
         int lineSkip = 0;
         int fontHeight = 0;
+        // Baseline below a line's top (the tallest face the text uses).
+        int ascent = 0;
         // The box (dimensions, or the text's own extent where they are zero).
         int width = 0;
         int height = 0;

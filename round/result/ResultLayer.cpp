@@ -1,12 +1,14 @@
 #include "round/result/ResultLayer.h"
 
 #include "round/result/ResultLayerDelegate.h"
+#include "round/result/ResultLayerScreenShotDelegate.h"
 
 #include "ui/CallLambda.h"
 #include "ui/QMButton.h"
 #include "ui/QMLabelCountFromToWithSoundEffect.h"
 #include "ui/ResetColorOnEnterForegroundContainer.h"
 #include "ui/SimpleScrollView.h"
+#include "ui/UiRollNum.h"
 
 #include "video/CaptureManager.h"
 #include "video/VideoFrameExtractor.h"
@@ -19,10 +21,13 @@
 #include "game/Player.h"
 
 #include "framework/QMData.h"
+#include "framework/QMFunctions.h"
 #include "framework/QMMessageManager.h"
 #include "framework/QMSound.h"
 
 #include "engine/actions/Actions.h"
+#include "engine/builder/NodeGraphReader.h"
+#include "engine/builder/NodeLoaderLibrary.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
@@ -42,12 +47,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 using namespace engine;
 
 namespace {
 constexpr const char* kClickEffect = "res/sound/Main Buttons Click.m4a";
 constexpr const char* kPlayAgainKey = "hasClickedPlayAgain";
+constexpr const char* kStartedSaveKey = "hasStartedSaveVideo";
+constexpr const char* kMusic = "res/sound/bg/Channels Bg.m4a";
 constexpr int kMessageReplayDone = 7;
 
 std::string encouragePath(int tier)
@@ -74,7 +82,7 @@ ResultLayer::~ResultLayer()
     clearShareListeners();
     for (LabelTTF* label : m_labels)
         label->release();
-    for (LabelTTF* label : m_hiddenLabels)
+    for (LabelTTF* label : m_shareLabels)
         label->release();
 }
 
@@ -94,9 +102,13 @@ Point ResultLayer::getFacePos(int index, int count, float m)
 {
     static const float offsets[4][4] = {
         {0, 0, 0, 0}, {-100, 100, 0, 0}, {0, -150, 150, 0}, {-80, 80, -160, 160}};
-    if (count < 1 || count > 4 || index < 0 || index >= count)
+    if (count < 1 || count > kMaxFaces || index < 0 || index >= count)
         return Point(0, 0);
-    return Point(m + offsets[count - 1][index], 130);
+    if (count <= 4)
+        return Point(m + offsets[count - 1][index], 130);
+    // More faces than the table knows: equal slots across the window (m is
+    // its centre), so none hides another.
+    return Point(2 * m * (index + 0.5f) / count, 130);
 }
 
 bool ResultLayer::init()
@@ -182,6 +194,8 @@ bool ResultLayer::init()
     m_correctLabel = count(round->getCorrectCnt(), 514);
     m_faceLabel = count(round->getFaceCount(), 745);
 
+    buildPillDisplay();
+    m_captureAvailable = CaptureManager::shared()->getIsCaptureAvailable();
     buildVideo();
 
     if (MenuItemImage* item = MenuItemImage::create("res/image/share_qrcode_btn.png", "res/image/share_qrcode_btn.png",
@@ -224,6 +238,7 @@ void ResultLayer::buildWordList()
 
     Node* list = Node::create();
     float y = 0;
+    float shareY = 400;
     for (const QuestionResult& result : PlayRound::shared()->getResults()) {
         Color3B colour = result.correct ? Color3B::WHITE : Color3B(255, 0, 0);
         LabelTTF* label = LabelTTF::create("", "Helvetica Neue", 27);
@@ -240,6 +255,20 @@ void ResultLayer::buildWordList()
         label->retain();
         m_labels.push_back(label);
         m_correct.push_back(result.correct);
+        // The share picture lists the first words on the panel itself.
+        if (m_shareLabels.size() < kShareLabelCount) {
+            LabelTTF* copy = LabelTTF::create(label->getString(), "Helvetica Neue", 27);
+            copy->setHorizontalAlignment(TextHAlignment::Center);
+            copy->setFontFillColor(colour);
+            copy->setColor(colour);
+            copy->setAnchorPoint(Point(0.5f, 1));
+            copy->setPosition(Point(205, shareY));
+            copy->setVisible(false);
+            m_background->addChild(copy);
+            copy->retain();
+            m_shareLabels.push_back(copy);
+            shareY -= copy->getContentSize().height + kLabelGap;
+        }
         y += label->getContentSize().height + kLabelGap;
     }
     Node* container = Node::create();
@@ -250,9 +279,36 @@ void ResultLayer::buildWordList()
     m_scrollView->setContentOffset(m_scrollView->getMinContentOffset());
 }
 
+void ResultLayer::buildPillDisplay()
+{
+    // Hidden until a share reward flies into it.
+    m_pillPicture = Sprite::create("res/image/result_pill.png");
+    if (m_pillPicture) {
+        m_pillPicture->setPosition(Point(380, 550));
+        m_pillPicture->setVisible(false);
+        m_background->addChild(m_pillPicture);
+    }
+    if (Scale9Sprite* bar = Scale9Sprite::create("res/image/result_pillbar.png")) {
+        bar->setAnchorPoint(Point(0, 0.5f));
+        bar->setPosition(Point(350, 550));
+        bar->setVisible(false);
+        m_background->addChild(bar, -1);
+        m_pillBar = bar;
+    }
+    m_pillNumber = UiRollNum::create();
+    if (m_pillNumber) {
+        m_pillNumber->setAlignment(EAlignmentLeft);
+        m_pillNumber->setStyle(0);
+        m_pillNumber->setnumPosition(Point(428, 550));
+        m_pillNumber->setNumber(0);
+        m_pillNumber->setVisible(false);
+        m_background->addChild(m_pillNumber, 10);
+    }
+}
+
 void ResultLayer::buildVideo()
 {
-    if (!CaptureManager::shared()->getIsCaptureAvailable()) {
+    if (!m_captureAvailable) {
         if (Sprite* none = Sprite::create("res/image/result_no_video.png")) {
             none->setPosition(Point(624, 225));
             m_background->addChild(none);
@@ -260,23 +316,36 @@ void ResultLayer::buildVideo()
         return;
     }
     Size win = Director::getInstance()->getWinSize();
-    Sprite* still = Sprite::create(VideoManager::videoImgPath());
+    // The file is rewritten every round under the same name: read it anew.
+    const std::string stillPath = VideoManager::videoImgPath();
+    TextureCache::getInstance()->removeTextureForKey(stillPath);
+    std::error_code error;
+    Sprite* still = std::filesystem::exists(stillPath, error) ? Sprite::create(stillPath) : nullptr;
+    if (still && (still->getContentSize().width <= 0 || still->getContentSize().height <= 0))
+        still = nullptr;
+    Size picture = still ? still->getContentSize()
+                         : Size(static_cast<float>(VideoManager::videoWidth()),
+                                static_cast<float>(VideoManager::videoHeight()));
+    if (picture.width <= 0 || picture.height <= 0)
+        picture = Size(16, 9);
     Scale9Sprite* frame = Scale9Sprite::create("res/image/videoBorder.png");
     if (frame) {
         float w = 420 - (1 - win.width / 1136) * 80;
-        float h = still && still->getContentSize().width > 0
-                      ? w * still->getContentSize().height / still->getContentSize().width
-                      : w * 3 / 4;
-        frame->setPreferredSize(Size(w, h));
+        frame->setPreferredSize(Size(w, w * picture.height / picture.width));
         frame->setAnchorPoint(Point(1, 0));
         frame->setPosition(Point(822, 65));
         m_background->addChild(frame, 1);
-        // Without a still picture the frames still need a sprite to land on.
-        m_videoSprite = still ? still : Sprite::create();
+        if (!still) {
+            // No still picture of this round: a dark stand-in of the camera's
+            // shape until the video's frames land on it.
+            still = Sprite::create();
+            still->setTextureRect(Rect(0, 0, picture.width, picture.height));
+            still->setColor(Color3B(0, 0, 0));
+        }
+        m_videoSprite = still;
         Size size = frame->getContentSize();
         m_videoSprite->setPosition(Point(size.width / 2, size.height / 2));
-        if (still)
-            m_videoSprite->setScale((size.width - 12) / still->getContentSize().width);
+        m_videoSprite->setScale((size.width - 12) / picture.width);
         frame->addChild(m_videoSprite, -1);
         if (QMButton* replay = QMButton::buttonWithSpriteName("res/image/tp_res_replay.png", 3, this,
                                                               qmtouch_selector(ResultLayer::onReplay), 0.9f)) {
@@ -311,6 +380,8 @@ void ResultLayer::onExit()
     exitSharing();
     QMMessageManager::shared()->unregisterObserver(kMessageReplayDone, this,
                                                    qmmessage_selector(ResultLayer::onReplayDone));
+    if (m_uploadRunning && !m_uploaded)
+        VideoManager::shared()->stopUpload();
     QMLayer::onExit();
 }
 
@@ -327,8 +398,9 @@ void ResultLayer::runShowIn(float delay, std::function<void()> completion)
     addChild(veil);
 
     if (scene) {
-        if (ParticleSystemQuad* particles = ParticleSystemQuad::create("res/particle/result_count.plist")) {
-            particles->setAutoRemoveOnFinish(true);
+        RefPtr<NodeGraphReader> reader(NodeGraphReader::create(NodeLoaderLibrary::getInstance(), this, this, this));
+        Node* effect = reader->readNodeGraphFromFile("res/ui/result_count.json", this);
+        if (auto* particles = dynamic_cast<ParticleSystem*>(effect)) {
             particles->setPosition(Point(win.width / 2, win.height / 2));
             scene->addChild(particles);
         }
@@ -395,6 +467,12 @@ void ResultLayer::runShowIn(float delay, std::function<void()> completion)
     addFaces(delay);
 }
 
+void ResultLayer::runShowOut(float, std::function<void()> completion)
+{
+    m_contentNode->runAction(ScaleTo::create(0.3f, 0.3f * m_fitScale));
+    runAction(Sequence::create(DelayTime::create(0.3f), CallLambda::create(std::move(completion)), nullptr));
+}
+
 void ResultLayer::addFaces(float delay)
 {
     int faces = PlayRound::shared()->getFaceCount();
@@ -459,6 +537,7 @@ void ResultLayer::extarctorFrame(float)
         return;
     m_extractor->convertFrameToRGB();
     if (Texture2D* texture = m_extractor->imageFromAVPicture()) {
+        m_videoSprite->setColor(Color3B::WHITE);
         m_videoSprite->setTexture(texture);
         Size size = texture->getContentSize();
         m_videoSprite->setTextureRect(Rect(0, 0, size.width, size.height));
@@ -540,7 +619,51 @@ void ResultLayer::onReplayDone(QMMessage*)
 {
     m_videoPlaying = false;
     QMSound::shared()->stopMusic();
-    QMSound::shared()->playMusic("res/sound/bg/Channels Bg.m4a");
+    QMSound::shared()->playMusic(kMusic);
+}
+
+void ResultLayer::onBackParentLayer()
+{
+    for (int tag : {kDetailExtraTag, kDetailLayerTag})
+        removeChildByTag(tag, true);
+    setButtonsTouchEnable(true);
+    QMSound::shared()->playMusic(kMusic);
+}
+
+void ResultLayer::setHasUploadedInfo(bool, const std::string& url)
+{
+    // Whatever the flag: the detail screen only reports finished uploads.
+    m_uploaded = true;
+    m_detailShareUrl = url;
+}
+
+void ResultLayer::setSaveVideoInfo(const std::string& path)
+{
+    m_videoSaved = true;
+    m_detailVideoId = path;
+}
+
+void ResultLayer::onSave(Ref*)
+{
+    if (m_videoSaved) {
+        QMMessageBox("已经保存", "游戏视频已保存至手机媒体库");
+        return;
+    }
+    if (!m_captureAvailable) {
+        QMMessageBox("通知", "亲，你没有可以保存的视频哦~");
+        return;
+    }
+    QMSound::shared()->playEffect(kClickEffect);
+    VideoManager::shared()->save();
+    Analyse::shared()->startSaveVideo();
+    UserDefault* defaults = UserDefault::getInstance();
+    if (!defaults->getBoolForKey(kStartedSaveKey, false)) {
+        defaults->setBoolForKey(kStartedSaveKey, true);
+        defaults->flush();
+        Analyse::shared()->firstStartSaveVideo();
+    }
+    if (Player::shared()->isFirstTimeLaunch())
+        Analyse::shared()->newbieStartSaveVideo();
 }
 
 // Not built yet: the video detail screen over this one.

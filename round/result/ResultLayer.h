@@ -1,5 +1,6 @@
 #pragma once
 
+#include "round/detail/VideoDetailLayerDelegate.h"
 #include "round/result/ImageShareLayerDelegate.h"
 #include "round/result/ProgressLayerDelegate.h"
 #include "round/result/SelectChannelLayerDelegate.h"
@@ -17,6 +18,7 @@
 #include "framework/QMVideoAdDelegate.h"
 
 #include "engine/actions/CallFunc.h"
+
 #include "engine/base/Geometry.h"
 #include "engine/widgets/Control.h"
 
@@ -27,12 +29,12 @@
 namespace engine {
 class ControlButton;
 class LabelTTF;
-class Scale9Sprite;
 class Sprite;
 }
 class ProgressLayer;
 class QMMessage;
 class ResultLayerDelegate;
+class ResultLayerScreenShotDelegate;
 class SelectChannelLayer;
 class SimpleScrollView;
 class UiRollNum;
@@ -47,6 +49,7 @@ class ResultLayer : public QMLayer,
                     public TQVinDaroDelegate,
                     public TQWeiboDelegate,
                     public QMShareDelegate,
+                    public VideoDetailLayerDelegate,
                     public SelectChannelLayerDelegate,
                     public SelectContentLayerDelegate,
                     public ProgressLayerDelegate,
@@ -56,6 +59,12 @@ public:
     static constexpr int kShareTipTag = 900;
     static constexpr int kQrCodeLayerTag = 101;
     static constexpr int kDetailLayerTag = 10005;
+    // Closed together with the detail screen.
+    static constexpr int kDetailExtraTag = 10001;
+    // Word labels copied onto the panel for the share picture.
+    static constexpr std::size_t kShareLabelCount = 6;
+    // Face detection reports at most ten faces.
+    static constexpr int kMaxFaces = 10;
     static constexpr float kLabelGap = 5;
     static constexpr float kFadeBand = 15;
 
@@ -71,11 +80,29 @@ public:
     static engine::Point getFacePos(int index, int count, float centreX);
 
     void runShowIn(float delay, std::function<void()> completion);
+    // The panel shrinks away; the completion comes 0.3 s later.
+    void runShowOut(float delay, std::function<void()> completion);
     void contentNodeShowIn(std::function<void()> completion);
 
     void setDelegate(ResultLayerDelegate* delegate) { m_delegate = delegate; }
     ResultLayerDelegate* getDelegate() const { return m_delegate; }
-    bool isVideoPlaying() const { return m_videoPlaying; }
+    void setScreenDelegate(ResultLayerScreenShotDelegate* delegate) { m_screenDelegate = delegate; }
+    ResultLayerScreenShotDelegate* getScreenDelegate() const { return m_screenDelegate; }
+    // True while the detail screen shows the video (the main music waits).
+    bool getVideoPlaying() const { return m_videoPlaying; }
+
+    // The video detail screen's reports.
+    void onBackParentLayer() override;
+    void onSave(engine::Ref* sender) override;
+    bool getHasUploaded() override { return m_uploaded; }
+    void setHasUploadedInfo(bool flag, const std::string& url) override;
+    void setSaveVideoInfo(const std::string& path) override;
+    const std::string& getDetailShareUrl() const { return m_detailShareUrl; }
+    void setDetailShareUrl(std::string url) { m_detailShareUrl = std::move(url); }
+    const std::string& getDetailVideoId() const { return m_detailVideoId; }
+    void setDetailVideoId(std::string id) { m_detailVideoId = std::move(id); }
+    // Set by the screen's own upload while it runs; leaving stops it.
+    void setUploadRunning(bool running) { m_uploadRunning = running; }
 
     void scrollViewIsScrolling(SimpleScrollView* view) override;
     void resetLabelColor();
@@ -98,6 +125,7 @@ public:
     static constexpr int kShareRewardPills = 10;
     static constexpr int kDailyRewardedShares = 3;
     static constexpr int kImageShareWindowTag = 10001;
+    static constexpr int kShareAskTag = 10002;
     // What the next share sends.
     enum ShareContent : int { ShareContentVideo = 1, ShareContentPicture = 2 };
 
@@ -146,7 +174,6 @@ public:
     void removeQrCodeLayer(std::function<void()> completion);
     // The share prompt: the share mission's picture while that mission is
     // accepted; yes opens the channel picker.
-    static constexpr int kShareAskTag = 10002;
     void showInShareAsk();
     void showOutShareAsk();
     void onShareAskConfirm(engine::Ref* sender);
@@ -175,15 +202,16 @@ public:
     bool isShareFailed() const { return m_shareFailed; }
     SelectChannelLayer* getChannelPicker() const { return m_channelPicker; }
     ProgressLayer* getProgressLayer() const { return m_progressLayer; }
-    UiRollNum* getPillNumber() const { return m_pillNumber; }
-    engine::Sprite* getPillPicture() const { return m_pillPicture; }
-    const std::vector<engine::LabelTTF*>& getHiddenWordLabels() const { return m_hiddenLabels; }
     engine::ControlButton* getShareButton() const { return m_shareButton; }
 
     engine::Node* getContentNode() const { return m_contentNode; }
     engine::Sprite* getBackground() const { return m_background; }
     SimpleScrollView* getScrollView() const { return m_scrollView; }
     const std::vector<engine::LabelTTF*>& getWordLabels() const { return m_labels; }
+    const std::vector<engine::LabelTTF*>& getShareLabels() const { return m_shareLabels; }
+    engine::Sprite* getPillPicture() const { return m_pillPicture; }
+    engine::Node* getPillBar() const { return m_pillBar; }
+    UiRollNum* getPillNumber() const { return m_pillNumber; }
     engine::Node* getCorrectCountLabel() const { return m_correctLabel; }
     engine::Node* getFaceCountLabel() const { return m_faceLabel; }
     engine::Sprite* getEncouragePicture() const { return m_encourage; }
@@ -196,6 +224,7 @@ private:
     engine::ControlButton* makeButton(const char* image, const engine::Color3B& tint);
     void buildWordList();
     void buildVideo();
+    void buildPillDisplay();
     void addFaces(float delay);
     void leaveWith(void (ResultLayerDelegate::*call)(ResultLayer*));
     // Sharing's part of init, entering, leaving and going.
@@ -206,11 +235,13 @@ private:
     void closeProgressThen(std::function<void()> continuation);
 
     ResultLayerDelegate* m_delegate = nullptr;
+    ResultLayerScreenShotDelegate* m_screenDelegate = nullptr;
     engine::Node* m_contentNode = nullptr;
     engine::Sprite* m_leftLogo = nullptr;
     engine::Sprite* m_background = nullptr;
     SimpleScrollView* m_scrollView = nullptr;
     std::vector<engine::LabelTTF*> m_labels; // retained
+    std::vector<engine::LabelTTF*> m_shareLabels; // retained, hidden
     std::vector<bool> m_correct;
     engine::Node* m_correctLabel = nullptr;
     engine::Node* m_faceLabel = nullptr;
@@ -220,18 +251,23 @@ private:
     engine::ControlButton* m_againButton = nullptr;
     engine::Sprite* m_videoSprite = nullptr;
     VideoFrameExtractor* m_extractor = nullptr;
+    engine::Sprite* m_pillPicture = nullptr;
+    engine::Node* m_pillBar = nullptr;
+    UiRollNum* m_pillNumber = nullptr;
+    std::string m_detailShareUrl;
+    std::string m_detailVideoId;
+    bool m_captureAvailable = false;
+    bool m_videoSaved = false;
+    bool m_uploaded = false;
+    bool m_uploadRunning = false;
     float m_fitScale = 1;
     int m_tier = 0;
     bool m_videoPlaying = false;
     bool m_left = false;
 
     // Sharing.
-    std::vector<engine::LabelTTF*> m_hiddenLabels; // retained
     SelectChannelLayer* m_channelPicker = nullptr;
     ProgressLayer* m_progressLayer = nullptr;
-    engine::Sprite* m_pillPicture = nullptr;
-    engine::Scale9Sprite* m_pillBar = nullptr;
-    UiRollNum* m_pillNumber = nullptr;
     engine::Ref* m_shareSuccessTarget = nullptr;
     engine::SEL_CallFunc m_shareSuccessSelector = nullptr;
     int m_shareContent = 0;
@@ -243,7 +279,5 @@ private:
     bool m_shareFailed = false;
     bool m_hasShareVideo = false;
     bool m_hasScreenPhoto = false;
-    bool m_uploadRunning = false;
     bool m_uploadCancelled = false;
-    bool m_uploaded = false;
 };

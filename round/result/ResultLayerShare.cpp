@@ -105,40 +105,6 @@ std::string ResultLayer::sharePicturePath() { return FileUtils::getInstance()->g
 void ResultLayer::initSharing()
 {
     setCurShareUrl(nullptr);
-    // Copies of the first words straight on the panel: the list itself is
-    // clipped by its view, which a render texture does not honour.
-    float y = 400;
-    for (std::size_t i = 0; i < m_labels.size() && i < kHiddenCopies; ++i) {
-        LabelTTF* source = m_labels[i];
-        LabelTTF* copy = LabelTTF::create(source->getString(), "Helvetica Neue", 27);
-        Color3B colour = m_correct[i] ? Color3B::WHITE : Color3B(255, 0, 0);
-        copy->setHorizontalAlignment(TextHAlignment::Center);
-        copy->setFontFillColor(colour);
-        copy->setColor(colour);
-        copy->setAnchorPoint(source->getAnchorPoint());
-        copy->setPosition(Point(205, y));
-        copy->setVisible(false);
-        m_background->addChild(copy);
-        copy->retain();
-        m_hiddenLabels.push_back(copy);
-        y -= copy->getContentSize().height + kLabelGap;
-    }
-
-    m_pillPicture = Sprite::create("res/image/result_pill.png");
-    if (m_pillPicture) {
-        m_pillPicture->setPosition(kPillAt);
-        m_pillPicture->setVisible(false);
-        m_background->addChild(m_pillPicture);
-    }
-    m_pillBar = Scale9Sprite::create("res/image/result_pillbar.png");
-    if (m_pillBar) {
-        m_pillBar->setAnchorPoint(Point(0, 0.5f));
-        m_pillBar->setPosition(kPillBarAt);
-        m_pillBar->setVisible(false);
-        m_background->addChild(m_pillBar, -1);
-    }
-    createPillNum(0);
-
     TQVinDaro::shared()->setDelegate(this);
     TQWeibo::shared()->setDelegate(this);
     m_shareSuccessTarget = nullptr;
@@ -162,8 +128,6 @@ void ResultLayer::exitSharing()
     bus->unregisterObserver(kMessageUploadProgress, this, qmmessage_selector(ResultLayer::onUploadProgress));
     bus->unregisterObserver(kMessageUploadFail, this, qmmessage_selector(ResultLayer::onUploadFail));
     bus->unregisterObserver(kMessageEnterForeground, this, qmmessage_selector(ResultLayer::onEnterForeground));
-    if (m_uploadRunning && !m_uploaded)
-        VideoManager::shared()->stopUpload();
 }
 
 void ResultLayer::clearShareListeners()
@@ -246,7 +210,7 @@ bool ResultLayer::screenShot()
         RenderTextureNode::create(static_cast<int>(size.width), static_cast<int>(size.height)));
     if (!target)
         return false;
-    for (LabelTTF* copy : m_hiddenLabels)
+    for (LabelTTF* copy : m_shareLabels)
         copy->setVisible(true);
     float scale = m_background->getScale();
     Point anchor = m_background->getAnchorPoint();
@@ -257,7 +221,7 @@ bool ResultLayer::screenShot()
     m_background->setScale(scale);
     m_background->setAnchorPoint(anchor);
     m_background->setPosition(position);
-    for (LabelTTF* copy : m_hiddenLabels)
+    for (LabelTTF* copy : m_shareLabels)
         copy->setVisible(false);
     return target->saveToFile(sharePicturePath(), false);
 }
@@ -377,9 +341,10 @@ void ResultLayer::setPillNum(int n)
     if (!m_pillNumber)
         return;
     m_pillNumber->setNumber(n);
-    if (m_pillBar && m_pillPicture) {
+    auto* bar = dynamic_cast<Scale9Sprite*>(m_pillBar);
+    if (bar && m_pillPicture) {
         Size pill = m_pillPicture->getContentSize();
-        m_pillBar->setPreferredSize(Size(pill.width + m_pillNumber->getRollNumWidth() + 35, pill.height));
+        bar->setPreferredSize(Size(pill.width + m_pillNumber->getRollNumWidth() + 35, pill.height));
     }
 }
 
@@ -500,8 +465,7 @@ void ResultLayer::onUploadFinish(QMMessage*)
     if (!m_progressLayer)
         return;
     m_uploadRunning = false;
-    m_uploaded = true;
-    m_curShareUrl = VideoManager::shared()->getVideoUrl();
+    setHasUploadedInfo(true, VideoManager::shared()->getVideoUrl());
     closeProgressThen([this] { shareVideo(); });
 }
 

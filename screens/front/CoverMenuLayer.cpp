@@ -1,5 +1,7 @@
 #include "screens/front/CoverMenuLayer.h"
 
+#include "video/NKSystemVideoPlayer.h"
+
 #include "screens/front/InfoLayer.h"
 #include "screens/front/SubmitLayer.h"
 
@@ -60,26 +62,19 @@ CoverMenuLayer::FeaturedPanelHooks& featuredHooks()
     return hooks;
 }
 
-CoverMenuLayer::VideoPlayerHooks& videoHooks()
-{
-    static CoverMenuLayer::VideoPlayerHooks hooks;
-    return hooks;
-}
-
 void playEffect(const char* file) { QMSound::shared()->playEffect(file); }
 
 } // namespace
 
 void CoverMenuLayer::setFeaturedPanelHooks(FeaturedPanelHooks hooks) { featuredHooks() = std::move(hooks); }
 
-void CoverMenuLayer::setVideoPlayerHooks(VideoPlayerHooks hooks) { videoHooks() = std::move(hooks); }
-
 CoverMenuLayer* CoverMenuLayer::create() { return createAutoreleased<CoverMenuLayer>(); }
 
 CoverMenuLayer::~CoverMenuLayer()
 {
-    if (m_playedVideo && videoHooks().forget)
-        videoHooks().forget(this);
+    // The player outlives the cover: it must not call a menu that is gone.
+    if (NKSystemVideoPlayer::shared()->getDelegate() == this)
+        NKSystemVideoPlayer::shared()->setDelegate(nullptr);
 }
 
 MenuItemImage* CoverMenuLayer::makeBottomButton(int tag, const char* icon, float x, Sprite** iconOut)
@@ -498,15 +493,11 @@ void CoverMenuLayer::onClick(Ref* sender)
     }
     case kTutorialTag: {
         Analysis::cover_play_tutorial_video();
-        if (!videoHooks().play) {
-            playEffect(kButtonSound);
-            log("CoverMenuLayer: no video player is installed");
-            break;
-        }
         QMSound::shared()->stopMusic();
         playEffect(kButtonSound);
-        m_playedVideo = true;
-        videoHooks().play(kTutorialVideo, "Opening", false, this);
+        NKSystemVideoPlayer* player = NKSystemVideoPlayer::shared();
+        player->playLocalVideo(kTutorialVideo, "Opening", false);
+        player->setDelegate(this);
         break;
     }
     case kFeaturedTag:

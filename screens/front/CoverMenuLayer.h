@@ -3,6 +3,8 @@
 #include "screens/front/InfoLayerDelegate.h"
 #include "screens/front/SubmitLayerDelegate.h"
 
+#include "video/NKSystemVideoPlayerDelegate.h"
+
 #include "framework/QMShareDelegate.h"
 
 #include "engine/scene/Layer.h"
@@ -26,6 +28,7 @@ class ExcellentVideoLayer;
 class CoverMenuLayer : public engine::Layer,
                        public QMShareDelegate,
                        public InfoLayerDelegate,
+                       public NKSystemVideoPlayerDelegate,
                        public SubmitLayerDelegate {
 public:
     enum EventType {
@@ -58,15 +61,6 @@ public:
     };
     static void setFeaturedPanelHooks(FeaturedPanelHooks hooks);
 
-    // The phone's own video player. `play` shows the file and reports its
-    // end to the listener's onVideoPlayFinished; `forget` drops a listener
-    // that goes away. Without `play` the tutorial button plays nothing.
-    struct VideoPlayerHooks {
-        std::function<void(const char* path, const char* tag, bool flag, CoverMenuLayer* listener)> play;
-        std::function<void(CoverMenuLayer* listener)> forget;
-    };
-    static void setVideoPlayerHooks(VideoPlayerHooks hooks);
-
     static CoverMenuLayer* create();
 
     CoverMenuLayer() = default;
@@ -91,7 +85,7 @@ public:
     void onCommShareCancel() override;
     void onInfoReturn(InfoLayer* page) override;
     virtual void excellentLayerReturn(ExcellentVideoLayer* panel);
-    virtual void onVideoPlayFinished(const char* tag, bool flag);
+    void onVideoPlayFinished(const char* tag, bool flag) override;
     void submitLayerReturn(SubmitLayer* panel) override;
 
     // --- for the screens around it and tests ---
@@ -151,5 +145,4 @@ private:
     EventFunction m_eventFunction;
     bool m_busy = false;
     bool m_showPreAct = false;
-    bool m_playedVideo = false;
 };

@@ -1,5 +1,7 @@
 #include "screens/front/ExitLayer.h"
 
+#include "video/VideoManager.h"
+
 #include "ui/CallLambda.h"
 #include "ui/QMTouchableSpriteSimple.h"
 
@@ -18,16 +20,6 @@
 #include <utility>
 
 using namespace engine;
-
-namespace {
-std::function<void()>& uploadStopper()
-{
-    static std::function<void()> stopper;
-    return stopper;
-}
-} // namespace
-
-void ExitLayer::setUploadStopper(std::function<void()> stopper) { uploadStopper() = std::move(stopper); }
 
 ExitLayer* ExitLayer::create() { return createAutoreleased<ExitLayer>(); }
 
@@ -123,8 +115,7 @@ void ExitLayer::onUploadingAlertDown(bool cancelled)
 {
     if (cancelled)
         return;
-    if (uploadStopper())
-        uploadStopper()();
+    VideoManager::shared()->stopUpload();
     scheduleOnce(schedule_selector(ExitLayer::showInLater), 0);
 }
 

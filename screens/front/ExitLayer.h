@@ -30,10 +30,6 @@ public:
     void onNoButtonTouch(engine::Ref* sender);
     void onUploadingAlertDown(bool cancelled);
 
-    // Stops a running video upload; installed by the video module (nothing
-    // happens without it).
-    static void setUploadStopper(std::function<void()> stopper);
-
     engine::Sprite* getDialogBox() const { return m_box; }
     engine::Menu* getDialogMenu() const { return m_menu; }
     QMTouchableSpriteSimple* getTouchArea() const { return m_touchArea; }

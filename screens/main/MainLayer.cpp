@@ -13,6 +13,9 @@
 #include "screens/videos/MemoryLayer.h"
 
 #include "round/PlayLayer.h"
+#include "round/result/ResultLayer.h"
+
+#include "video/NKSystemVideoPlayer.h"
 
 #include "ui/CallLambda.h"
 #include "ui/GuideLayer.h"
@@ -62,12 +65,6 @@
 using namespace engine;
 
 namespace {
-MainLayer::ResultScreenHook& resultScreenHook()
-{
-    static MainLayer::ResultScreenHook hook;
-    return hook;
-}
-
 std::map<int, MainLayer::ScreenHook>& menuEventHooks()
 {
     static std::map<int, MainLayer::ScreenHook> hooks;
@@ -106,8 +103,6 @@ template <typename F> void forEachDeckCard(ChannelsLayer* shelf, F f, bool withC
 }
 } // namespace
 
-void MainLayer::setResultScreenHook(ResultScreenHook hook) { resultScreenHook() = std::move(hook); }
-
 void MainLayer::setMenuEventHook(MainMenuLayer::EventType event, ScreenHook hook)
 {
     menuEventHooks()[event] = std::move(hook);
@@ -125,7 +120,12 @@ void MainLayer::registerWithMainScene()
 
 MainLayer* MainLayer::create() { return createAutoreleased<MainLayer>(); }
 
-MainLayer::~MainLayer() = default;
+MainLayer::~MainLayer()
+{
+    // The player outlives this screen: it must not call a screen that is gone.
+    if (NKSystemVideoPlayer::shared()->getDelegate() == this)
+        NKSystemVideoPlayer::shared()->setDelegate(nullptr);
+}
 
 bool MainLayer::init()
 {
@@ -135,6 +135,7 @@ bool MainLayer::init()
     scheduleOnce(schedule_selector(MainLayer::onUmengConfigUpdated), 2.0f);
 
     TQAd::shared();
+    NKSystemVideoPlayer::shared()->setDelegate(this);
 
     Size win = Director::getInstance()->getWinSize();
     m_background = MainBackgroundLayer::create();
@@ -261,7 +262,7 @@ void MainLayer::setTouchEnabled(bool enabled)
 
 void MainLayer::playBGM()
 {
-    if (m_musicPlaying || (m_resultVideoPlaying && m_resultVideoPlaying()))
+    if (m_musicPlaying || (m_resultLayer && m_resultLayer->getVideoPlaying()))
         return;
     QMSound::shared()->playMusic(kMusic);
     m_musicPlaying = true;
@@ -598,13 +599,17 @@ void MainLayer::onPlayComplished(PlayLayer*)
 
     auto result = [this] {
         m_playLayer = nullptr;
-        if (resultScreenHook()) {
-            resultScreenHook()(this);
+        ResultLayer* layer = ResultLayer::create();
+        if (!layer) {
+            log("MainLayer: the result screen could not be built");
+            showIn(nullptr);
             return;
         }
-        // No result screen is installed: go back to the shelf.
-        log("MainLayer: no result screen is installed");
-        showIn(nullptr);
+        layer->setDelegate(this);
+        layer->setScreenDelegate(this);
+        addChild(layer, 0);
+        m_resultLayer = layer;
+        layer->runShowIn(0, [] {});
     };
     if (m_cardLayer)
         m_cardLayer->runPlayShowOut(0, result);
@@ -612,15 +617,35 @@ void MainLayer::onPlayComplished(PlayLayer*)
         result();
 }
 
-void MainLayer::onResultReturn() { showIn(consumeVideoAdPoints); }
+void MainLayer::removeResultLayer(ResultLayer* layer)
+{
+    layer->removeFromParentAndCleanup(true);
+    if (m_resultLayer == layer)
+        m_resultLayer = nullptr;
+}
 
-void MainLayer::onResultPlayAgain()
+void MainLayer::onResultReturn(ResultLayer* sender)
+{
+    if (!sender)
+        return;
+    // The completion runs as the result screen's own action: it cannot
+    // outlive the screen.
+    sender->runShowOut(0, [this, sender] {
+        removeResultLayer(sender);
+        showIn(consumeVideoAdPoints);
+    });
+}
+
+void MainLayer::onResultPlayAgain(ResultLayer* sender)
 {
     stopBGM();
+    if (sender)
+        sender->runShowOut(0, [this, sender] { removeResultLayer(sender); });
+    // At once: the next round's card shows in while the result shrinks away.
     playChannel();
 }
 
-void MainLayer::onVideoPlayFinished(int, bool flag)
+void MainLayer::onVideoPlayFinished(const char*, bool flag)
 {
     MissionManager* missions = MissionManager::getInstance();
     if (!flag && missions->getTutorialVideoNum() <= 0) {

@@ -5,6 +5,10 @@
 #include "screens/main/PackEntranceLayerDelegate.h"
 
 #include "round/PlayLayerDelegate.h"
+#include "round/result/ResultLayerDelegate.h"
+#include "round/result/ResultLayerScreenShotDelegate.h"
+
+#include "video/NKSystemVideoPlayerDelegate.h"
 
 #include "ui/GuideLayerDelegate.h"
 #include "ui/SimpleScrollViewDelegate.h"
@@ -21,6 +25,7 @@ class MainBackgroundLayer;
 class PackEntranceLayer;
 class PlayLayer;
 class QMMessage;
+class ResultLayer;
 class QMTouchableSpriteSimple;
 class SimpleScrollView;
 
@@ -30,8 +35,11 @@ class MainLayer : public engine::Layer,
                   public ChannelsLayerDelegate,
                   public PackEntranceLayerDelegate,
                   public PlayLayerDelegate,
+                  public ResultLayerDelegate,
+                  public NKSystemVideoPlayerDelegate,
                   public SimpleScrollViewDelegate,
                   public TouchForbiddenLayerDelegate,
+                  public ResultLayerScreenShotDelegate,
                   public GuideLayerDelegate {
 public:
     static constexpr const char* kMusic = "res/sound/bg/Channels Bg.m4a";
@@ -43,11 +51,6 @@ public:
     static constexpr int kExitLayerZ = 200;
     static constexpr int kShelfYOffset = 100;
 
-    // The result screen lives in a later module: it is handed this screen
-    // (its listener) and adds itself. Without it a scored round returns to
-    // the shelf.
-    using ResultScreenHook = std::function<void(MainLayer* main)>;
-    static void setResultScreenHook(ResultScreenHook hook);
     // Screens the top bar's events lead to, built elsewhere (video memories,
     // friends' stage, debug menu): each gets the main screen.
     using ScreenHook = std::function<void(MainLayer* main)>;
@@ -91,11 +94,9 @@ public:
     void showCardLayerAgain();
     void onPlayReturn(PlayLayer* sender, bool fromBackground) override;
     void onPlayComplished(PlayLayer* sender) override;
-    // The result screen's buttons: the result screen passes itself and is
-    // removed by the caller's show-out (see ResultScreenHook).
-    void onResultReturn();
-    void onResultPlayAgain();
-    void onVideoPlayFinished(int tag, bool flag);
+    void onResultReturn(ResultLayer* sender) override;
+    void onResultPlayAgain(ResultLayer* sender) override;
+    void onVideoPlayFinished(const char* tag, bool flag) override;
     void scrollViewWillBeginDragging(SimpleScrollView* view) override;
     void scrollViewDidEndDragging(SimpleScrollView* view) override;
     void scrollViewIsScrolling(SimpleScrollView* view) override;
@@ -114,12 +115,12 @@ public:
     PackEntranceLayer* getPackEntranceLayer() const { return m_cardLayer; }
     PlayLayer* getPlayLayer() const { return m_playLayer; }
     GuideLayer* getGuide() const { return m_guide; }
+    ResultLayer* getResultLayer() const { return m_resultLayer; }
     bool isMusicPlaying() const { return m_musicPlaying; }
-    // The result screen tells whether its video plays (the music waits).
-    void setResultVideoPlaying(std::function<bool()> query) { m_resultVideoPlaying = std::move(query); }
 
 private:
     void placeShelf();
+    void removeResultLayer(ResultLayer* layer);
     void showInGuide(std::function<void()> completion);
     int getPillsCost();
 
@@ -131,7 +132,7 @@ private:
     PackEntranceLayer* m_cardLayer = nullptr;
     PlayLayer* m_playLayer = nullptr;
     GuideLayer* m_guide = nullptr;
-    std::function<bool()> m_resultVideoPlaying;
+    ResultLayer* m_resultLayer = nullptr;
     bool m_musicPlaying = false;
     // The round screen reported its end: its show-in completions must not
     // hide the shelf or switch its touches on any more.

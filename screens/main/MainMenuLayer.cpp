@@ -1,5 +1,7 @@
 #include "screens/main/MainMenuLayer.h"
 
+#include "screens/main/MainMenuPopup.h"
+
 #include "screens/main/ChannelPackNode.h"
 #include "screens/main/ChannelsLayer.h"
 #include "screens/main/MainLayer.h"
@@ -483,38 +485,64 @@ void MainMenuLayer::addPopup(int tag)
     if (it == popupFactories().end() || !it->second)
         return;
     int forbiddenTag = tag == kQuestionLibraryTag ? kLibraryForbiddenTag : kForbiddenTag;
+    TouchForbiddenLayer* addedBlocker = nullptr;
     if (!getChildByTag(forbiddenTag)) {
         if (TouchForbiddenLayer* blocker = TouchForbiddenLayer::create()) {
             blocker->setDelegate(this);
             addChild(blocker, 0, forbiddenTag);
+            addedBlocker = blocker;
         }
     }
-    if (tag == kPackUpdateTag || tag == kPackUpdateErrorTag || tag == kDownloadProgressTag || tag == kMissionListTag)
-        setTouchEnabled(false);
     Node* popup = it->second(this);
-    if (!popup)
+    auto* shown = dynamic_cast<MainMenuPopup*>(popup);
+    if (!shown) {
+        // Nothing to close it later: leave the bar and the screen usable.
+        if (addedBlocker)
+            addedBlocker->removeFromParentAndCleanup(true);
         return;
+    }
     popup->setTag(tag);
     addChild(popup, 0);
+    if (tag == kPackUpdateTag || tag == kPackUpdateErrorTag || tag == kDownloadProgressTag || tag == kMissionListTag)
+        setTouchEnabled(false);
+    const bool touchesBack = tag == kPackUpdateErrorTag || tag == kDownloadProgressTag;
+    shown->showIn([this, touchesBack] {
+        if (touchesBack)
+            setTouchEnabled(true);
+    });
 }
 
 void MainMenuLayer::removePopup(int tag, std::function<void()> c)
 {
     Node* popup = getChildByTag(tag);
-    if (!popup)
+    if (!popup || m_closingPopups.count(tag))
         return;
     if (tag != kQuestionLibraryTag)
         setTouchEnabled(false);
     int forbiddenTag = tag == kQuestionLibraryTag ? kLibraryForbiddenTag : kForbiddenTag;
-    popup->removeFromParentAndCleanup(true);
-    if (Node* blocker = getChildByTag(forbiddenTag))
-        blocker->removeFromParentAndCleanup(true);
-    if (tag == kMissionListTag)
-        setTouchEnabled(true);
-    if (c)
-        c();
-    if (tag == kPackUpdateTag || tag == kPackUpdateErrorTag || tag == kDownloadProgressTag)
-        setTouchEnabled(true);
+    auto closed = [this, tag, forbiddenTag, c = std::move(c)] {
+        // Removing the popup may free this very function: keep what it needs.
+        MainMenuLayer* const self = this;
+        const int popupTag = tag;
+        const int blockerTag = forbiddenTag;
+        const std::function<void()> done = c;
+        self->m_closingPopups.erase(popupTag);
+        self->removeChildByTag(popupTag, true);
+        self->removeChildByTag(blockerTag, true);
+        if (popupTag == kMissionListTag)
+            self->setTouchEnabled(true);
+        if (done)
+            done();
+        if (popupTag == kPackUpdateTag || popupTag == kPackUpdateErrorTag || popupTag == kDownloadProgressTag)
+            self->setTouchEnabled(true);
+    };
+    auto* shown = dynamic_cast<MainMenuPopup*>(popup);
+    if (!shown) {
+        closed();
+        return;
+    }
+    m_closingPopups.insert(tag);
+    shown->showOut(std::move(closed));
 }
 
 void MainMenuLayer::addMissionListLayer() { addPopup(kMissionListTag); }
@@ -524,4 +552,11 @@ void MainMenuLayer::addDownloadProgressLayer() { addPopup(kDownloadProgressTag);
 void MainMenuLayer::addCustomModeLayer() { addPopup(kCustomModeTag); }
 void MainMenuLayer::addQuestionLibraryLayer() { addPopup(kQuestionLibraryTag); }
 
-bool MainMenuLayer::onTouchBegan(Touch*) { return true; }
+bool MainMenuLayer::onTouchBegan(Touch* touch)
+{
+    // The download popups close on a touch outside their panel.
+    for (int tag : {kPackUpdateErrorTag, kPackUpdateTag})
+        if (auto* popup = dynamic_cast<MainMenuPopup*>(getChildByTag(tag)))
+            popup->onTouchBegan(touch);
+    return true;
+}

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 
 namespace engine {
 class ControlButton;
@@ -51,9 +52,10 @@ public:
     static constexpr int kFaceNewTag = 100;
     static constexpr float kButtonGap = 4;
 
-    // The popups live in their own modules: a factory makes one (its tag,
-    // event binding and show-in are the popup's business); without one the
-    // request opens nothing.
+    // The popups are built elsewhere: a factory makes one, a node that is a
+    // MainMenuPopup, with its events bound to the host's onPopupEvent; the
+    // bar tags it, adds it and runs its show-in and show-out. Without a
+    // factory, or when it builds nothing, the request opens nothing.
     using PopupFactory = std::function<engine::Node*(MainMenuLayer* host)>;
     static void setPopupFactory(int tag, PopupFactory factory);
 
@@ -115,4 +117,5 @@ private:
     SimpleScrollView* m_scrollView = nullptr; // not owned
     ChannelsLayer* m_shelf = nullptr;         // not owned
     EventFunction m_eventFunction;
+    std::set<int> m_closingPopups; // tags whose show-out runs
 };

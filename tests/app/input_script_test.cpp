@@ -52,6 +52,10 @@ TEST(InputScript, NamesTheLineOfAnError)
         {"pose sideways", "line 1: pose needs forehead, down or up"},
         {"wait soon", "line 1: wait needs a number of frames or seconds (1.5s)"},
         {"wait 2m", "line 1: wait needs a number of frames or seconds (1.5s)"},
+        {"wait nan", "line 1: wait needs a number of frames or seconds (1.5s)"},
+        {"log x\nwait 1e12", "line 2: wait is longer than an hour (216000 frames)"},
+        {"wait 3600.1s", "line 1: wait is longer than an hour (216000 frames)"},
+        {"wait inf", "line 1: wait is longer than an hour (216000 frames)"},
     };
     for (const auto& [script, message] : cases) {
         std::istringstream in(script);

@@ -194,12 +194,41 @@ TEST(MessageBoxTest, RecordedAndHandedToThePresenterOrLogged)
     EXPECT_NE(lines[0].find("请截屏"), std::string::npos);
 
     std::string shown;
-    setMessageBoxPresenter([&](const std::string& text, const std::string& title) { shown = title + ":" + text; });
+    setMessageBoxPresenter([&](const MessageBoxRecord& m) { shown = m.title + ":" + m.text; });
     messageBox("body", "用户协议");
     setMessageBoxPresenter(nullptr);
     EXPECT_EQ(shown, "用户协议:body");
     ASSERT_EQ(getMessageBoxHistory().size(), 2u);
     EXPECT_EQ(getMessageBoxHistory()[1].title, "用户协议");
+    clearMessageBoxHistory();
+}
+
+TEST(MessageBoxTest, AQuestionStaysOpenUntilOneOfItsButtonsAnswersIt)
+{
+    clearMessageBoxHistory();
+    std::vector<std::string> answers;
+    auto record = [&](const std::string& button) { answers.push_back(button); };
+    std::vector<std::string> lines;
+    setLogSink([&](const std::string& line) { lines.push_back(line); });
+    askMessageBox("退出吗？", "退出", {"确定", "取消"}, record);
+    setLogSink(nullptr);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("(确定 / 取消)"), std::string::npos) << lines[0];
+    EXPECT_EQ(getMessageBoxHistory().back().buttons, (std::vector<std::string>{"确定", "取消"}));
+
+    EXPECT_FALSE(answerMessageBox("Later")) << "not one of its buttons";
+    EXPECT_TRUE(hasOpenQuestion());
+    // Answered in order; "Ok" is the first button; an answer may ask again.
+    askMessageBox("second", "", {"是", "否"}, [&](const std::string& button) {
+        answers.push_back(button);
+        askMessageBox("third", "", {"好"}, record);
+    });
+    EXPECT_TRUE(answerMessageBox("取消"));
+    EXPECT_TRUE(answerMessageBox("Ok"));
+    EXPECT_TRUE(answerMessageBox("好"));
+    EXPECT_EQ(answers, (std::vector<std::string>{"取消", "是", "好"}));
+    EXPECT_FALSE(hasOpenQuestion());
+    EXPECT_FALSE(answerMessageBox("Ok"));
     clearMessageBoxHistory();
 }
 

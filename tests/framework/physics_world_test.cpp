@@ -1,4 +1,5 @@
 #include "framework/QMPhysics.h"
+#include "framework/QMPhysicsDebugDraw.h"
 
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
@@ -99,6 +100,23 @@ TEST_F(PhysicsTest, KinematicBodyTurnsItsNodeClockwiseAndUnbindingStopsIt)
     m_physics->unbindBody(floor);
     m_physics->unbindAll();
     EXPECT_EQ(m_physics->getWorld()->GetBodyCount(), 0);
+}
+
+TEST_F(PhysicsTest, OneDebugDrawObjectServesTheWorld)
+{
+    QMPhysicsDebugDraw* draw = m_physics->getDebugDraw();
+    ASSERT_NE(draw, nullptr);
+    engine::Node* ball = engine::Node::create();
+    m_scene->addChild(ball);
+    m_physics->bindDynamicBodyOfCircle(ball, 10, engine::Point::ZERO, 1, 0.2f, 0);
+    m_physics->bindStaticBodyOfEdge(engine::Point::ZERO, engine::Point(0, 0), engine::Point(100, 0));
+    // Drawing every kind of item goes through the object and draws nothing.
+    draw->SetFlags(b2Draw::e_shapeBit | b2Draw::e_jointBit | b2Draw::e_aabbBit | b2Draw::e_pairBit
+                   | b2Draw::e_centerOfMassBit);
+    m_physics->getWorld()->DebugDraw();
+
+    ASSERT_TRUE(m_physics->init());
+    EXPECT_EQ(m_physics->getDebugDraw(), draw) << "installed once";
 }
 
 } // namespace

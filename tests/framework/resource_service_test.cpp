@@ -228,4 +228,73 @@ TEST_F(QMResourceTest, UpdateRoadFetchesChangedFilesAndRefusesEscapingNames)
     engine::Director::getInstance()->reset();
 }
 
+struct OtherCaller : engine::Ref {
+    std::vector<std::string> bodies;
+    void onDone(QMHttpStatus, const char* body, int, void*) { bodies.emplace_back(body); }
+};
+
+// A failed file drops the road's own waiting downloads, not another caller's.
+TEST_F(QMResourceTest, FailedUpdateDropsOnlyItsOwnRequests)
+{
+    static const bool curlReady = curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK;
+    ASSERT_TRUE(curlReady);
+    engine::Director::getInstance()->reset();
+    engine::Director::getInstance()->setNotificationNode(QMAsync::shared());
+    QMHttp::shared()->start();
+
+    httptest::LoopbackServer server;
+    std::mutex mutex;
+    std::set<std::string> asked;
+    server.server().Get(R"(/res/(.*))", [&](const httplib::Request& req, httplib::Response& res) {
+        std::string name = req.matches[1];
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            asked.insert(name);
+        }
+        if (name == "resource.ver") {
+            res.set_content("2", "text/plain");
+        } else if (name == "resource.lst") {
+            res.set_content(R"({"a.txt": ["1", 1], "b.txt": ["1", 1], "c.txt": ["1", 1]})", "application/json");
+        } else if (name == "b.txt") {
+            // Still under way when a.txt's failure arrives.
+            server.hang();
+            res.set_content("b", "text/plain");
+        } else if (name == "other") {
+            res.set_content("other", "text/plain");
+        } else {
+            res.status = 404;
+        }
+    });
+    server.start();
+    engine::Settings::shared().set("resourceUpdateServer", server.url("/res"));
+    ASSERT_TRUE(QMResource::shared()->init());
+
+    RoadListener listener;
+    auto frameUntil = [&](const std::function<bool()>& done) {
+        return httptest::waitFor(done, [] { engine::Director::getInstance()->drawFrame(1.0f / 60); });
+    };
+    QMResource::shared()->checkUpdate(&listener, static_cast<SEL_QMResourceCheck>(&RoadListener::onCheck));
+    ASSERT_TRUE(frameUntil([&] { return !listener.checks.empty(); }));
+    QMResource::shared()->startUpdate(&listener, static_cast<SEL_QMResourceProgress>(&RoadListener::onProgress),
+                                      static_cast<SEL_QMResourceFinish>(&RoadListener::onFinish));
+    OtherCaller other;
+    QMHttp::shared()->http(server.url("/res/other").c_str(), nullptr, &other, qmhttp_selector(OtherCaller::onDone),
+                           nullptr, true, false, 5);
+    ASSERT_TRUE(frameUntil([&] { return !listener.finishes.empty(); }));
+    EXPECT_EQ(listener.finishes, std::vector<int>{-2});
+
+    server.release();
+    ASSERT_TRUE(frameUntil([&] { return !other.bodies.empty(); }));
+    EXPECT_EQ(other.bodies, std::vector<std::string>{"other"});
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_EQ(asked.count("c.txt"), 0u);
+    }
+
+    QMHttp::shared()->stop();
+    QMHttp::shared()->unregisterTarget(QMResource::shared());
+    QMHttp::shared()->unregisterTarget(&other);
+    engine::Director::getInstance()->reset();
+}
+
 } // namespace

@@ -187,17 +187,37 @@ TEST_F(PickingTest, RandomDeckSkipsShortCategoriesAndKeepsTheRest)
     EXPECT_EQ(perCategory(words), (std::map<std::string, int>{{"A", 26}}));
 }
 
-TEST_F(PickingTest, ScriptedRandomnessMakesTheDrawRepeatable)
+TEST_F(PickingTest, ScriptedRandomnessGivesTheDrawItMust)
 {
     tables({{"二", {{"A", 1}, {"B", 1}}}}, {{"A", 60}, {"B", 60}});
     markPlayed("二");
-    auto draw = [] {
-        long state = 7;
-        GameRandom::setSource([state]() mutable { return state = (state * 1103515245 + 12345) & 0x7fffffff; });
-        std::vector<std::string> out;
-        for (const Question& q : MetaData::shared()->generateQuestions("二", false))
-            out.push_back(q.word);
-        return out;
-    };
-    EXPECT_EQ(draw(), draw());
+    // With every draw 0 the forward swap shuffle moves the last item to the
+    // front: [0 .. n-1] becomes [n-1, 0, 1, .., n-2]. So each category gives
+    // its 60th word and then its first 24, and the list's shuffle moves its
+    // last word (B24) to the front.
+    GameRandom::setSource([] { return 0L; });
+    std::vector<std::string> expected = {"B24", "A60"};
+    for (int i = 1; i <= 24; ++i)
+        expected.push_back("A" + std::to_string(i));
+    expected.push_back("B60");
+    for (int i = 1; i <= 23; ++i)
+        expected.push_back("B" + std::to_string(i));
+    std::vector<std::string> drawn;
+    for (const Question& q : MetaData::shared()->generateQuestions("二", false))
+        drawn.push_back(q.word);
+    EXPECT_EQ(drawn, expected);
+}
+
+TEST_F(PickingTest, SeededGeneratorGivesThe48BitSequence)
+{
+    // lrand48: X' = (0x5DEECE66D X + 0xB) mod 2^48, seeded with the seed in
+    // the high 32 bits and 0x330E below; each draw is X' >> 17.
+    GameRandom::setSource(nullptr);
+    const long seed = 20240601;
+    GameRandom::seed(seed);
+    std::uint64_t x = (static_cast<std::uint64_t>(seed) << 16) | 0x330E;
+    for (int i = 0; i < 5; ++i) {
+        x = (0x5DEECE66DULL * x + 0xB) & ((1ULL << 48) - 1);
+        EXPECT_EQ(GameRandom::next(), static_cast<long>(x >> 17)) << "draw " << i;
+    }
 }

@@ -1,7 +1,9 @@
 #include "host/DesktopHost.h"
 #include "host/JavaBridge.h"
 
+#include "engine/platform/Director.h"
 #include "engine/platform/HostEventQueue.h"
+#include "engine/platform/MessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -132,4 +134,31 @@ TEST(SplitFields, KeepsEmptyFields)
     EXPECT_EQ(splitFields("a###b"), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(splitFields("a######"), (std::vector<std::string>{"a", "", ""}));
     EXPECT_EQ(splitFields(""), (std::vector<std::string>{""}));
+}
+
+// The back key's quit flow asks first (on a later frame, once however often
+// the key is pressed) and ends the app only on yes.
+TEST_F(DesktopHostTest, QuitFlowAsksAndEndsOnYes)
+{
+    engine::Director* director = engine::Director::getInstance();
+    director->reset();
+    auto quit = [] { JavaBridge::shared().callStatic("org/quarrymint/ad/QMAd", "onQuit", "()Z"); };
+    quit();
+    EXPECT_FALSE(engine::hasOpenQuestion()) << "asked inside the call";
+    frames(1);
+    ASSERT_TRUE(engine::hasOpenQuestion());
+    EXPECT_EQ(engine::getMessageBoxHistory().back().buttons,
+              (std::vector<std::string>{DesktopHost::kQuitYes, DesktopHost::kQuitNo}));
+    quit();
+    frames(1);
+    EXPECT_TRUE(engine::answerMessageBox(DesktopHost::kQuitNo));
+    EXPECT_FALSE(engine::hasOpenQuestion()) << "one dialog for two presses";
+    EXPECT_FALSE(director->isQuitRequested());
+
+    quit();
+    frames(1);
+    EXPECT_TRUE(engine::answerMessageBox(DesktopHost::kQuitYes));
+    EXPECT_TRUE(director->isQuitRequested());
+    director->reset();
+    engine::clearMessageBoxHistory();
 }

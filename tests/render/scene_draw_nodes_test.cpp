@@ -1,5 +1,7 @@
 #include "scene_draw_support.h"
 
+#include "engine/builder/NodeGraphReader.h"
+#include "engine/builder/NodeLoaderLibrary.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/LayerColor.h"
@@ -266,7 +268,7 @@ namespace {
 TEST_F(NodeDrawTest, GeneratedSheetAndEffectLoad)
 {
     std::string res = std::string(TQ_BINARY_DIR) + "/res/";
-    std::ifstream sheet(res + "texture/channels.plist"), effect(res + "particle/result_count.plist");
+    std::ifstream sheet(res + "texture/channels.plist"), effect(res + "ui/result_count.json");
     if (!sheet || !effect)
         GTEST_SKIP() << "resources not generated";
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
@@ -274,8 +276,11 @@ TEST_F(NodeDrawTest, GeneratedSheetAndEffectLoad)
     EXPECT_GT(cache->getSpriteFrameCount(), 0u);
     SpriteFrameCache::destroyInstance();
 
-    ParticleSystemQuad* particles = ParticleSystemQuad::create(res + "particle/result_count.plist");
+    RefPtr<NodeGraphReader> reader(NodeGraphReader::create(NodeLoaderLibrary::getInstance(), nullptr, nullptr, nullptr));
+    Node* burst = reader->readNodeGraphFromFile(res + "ui/result_count.json", nullptr);
+    auto* particles = dynamic_cast<ParticleSystemQuad*>(burst);
     ASSERT_NE(particles, nullptr);
+    EXPECT_TRUE(particles->isAutoRemoveOnFinish());
     EXPECT_EQ(particles->getTotalParticles(), 160u);
     EXPECT_EQ(particles->getBlendFunc(), BlendFunc::ADDITIVE);
     EXPECT_GT(particles->getDuration(), 0);

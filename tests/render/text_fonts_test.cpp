@@ -1,12 +1,16 @@
 #include "text_support.h"
 
 #include "engine/text/FontLookup.h"
+#include "engine/text/LabelTTF.h"
 #include "engine/text/LineBreaker.h"
 #include "engine/text/TextRenderer.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 using namespace engine;
 
@@ -15,19 +19,130 @@ namespace {
 constexpr char32_t kZheng = U'正';
 constexpr char32_t kQue = U'确';
 
-// Every font name the game asks for must reach a face that draws Chinese.
-TEST(TextFontLookup, GameFontNamesResolveToFacesWithChineseGlyphs)
+// The same checks under three font configurations: the machine's own (with
+// the URW fonts where the setup installed them), a private one without them,
+// and one that binds "Helvetica" to a Latin-only face whatever is installed.
+enum class Fonts { System, WithoutUrw, LatinHelvetica };
+
+std::string fontsName(const testing::TestParamInfo<Fonts>& info)
+{
+    switch (info.param) {
+    case Fonts::System: return "System";
+    case Fonts::WithoutUrw: return "WithoutUrw";
+    case Fonts::LatinHelvetica: return "LatinHelvetica";
+    }
+    return "Unknown";
+}
+
+class TextFallbackTest : public rendertest::RenderTest, public testing::WithParamInterface<Fonts> {
+protected:
+    void SetUp() override
+    {
+        rendertest::RenderTest::SetUp();
+        if (const char* previous = std::getenv("FONTCONFIG_FILE"))
+            m_previous = previous;
+        if (GetParam() != Fonts::System) {
+            std::string dir = rendertest::tempDir("fontconfig");
+            std::ofstream conf(dir + "fonts.conf");
+            conf << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n";
+            // The URW fonts live under opentype/ and type1/, never truetype/.
+            conf << (GetParam() == Fonts::WithoutUrw ? "<dir>/usr/share/fonts/truetype</dir>\n"
+                                                     : "<dir>/usr/share/fonts</dir>\n");
+            conf << "<include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n";
+            if (GetParam() == Fonts::LatinHelvetica)
+                conf << "<match target=\"pattern\"><test name=\"family\"><string>Helvetica</string></test>"
+                        "<edit name=\"family\" mode=\"prepend\" binding=\"strong\"><string>DejaVu Sans</string>"
+                        "</edit></match>\n";
+            conf << "<cachedir>" << dir << "cache</cachedir>\n</fontconfig>\n";
+            conf.close();
+            setenv("FONTCONFIG_FILE", (dir + "fonts.conf").c_str(), 1);
+        }
+        reload();
+    }
+
+    void TearDown() override
+    {
+        if (m_previous.empty())
+            unsetenv("FONTCONFIG_FILE");
+        else
+            setenv("FONTCONFIG_FILE", m_previous.c_str(), 1);
+        reload();
+        rendertest::RenderTest::TearDown();
+    }
+
+    static void reload()
+    {
+        FcInitReinitialize();
+        FontLookup::getInstance()->purgeCache();
+    }
+
+    std::string m_previous;
+};
+
+// Every font name the game asks for draws Chinese and Latin.
+TEST_P(TextFallbackTest, GameFontNamesReachFacesForEachCharacter)
 {
     for (const char* name : {"黑体", "Arial", "Helvetica", "Helvetica Neue", "Marker Felt", "", "No Such Family"}) {
         SCOPED_TRACE(name);
-        const FontLookup::FontFile& file = FontLookup::getInstance()->fontFileForName(name);
-        ASSERT_FALSE(file.path.empty());
-        EXPECT_TRUE(std::filesystem::exists(file.path));
-        EXPECT_TRUE(FontLookup::hasGlyph(file, kZheng));
-        EXPECT_TRUE(FontLookup::hasGlyph(file, kQue));
-        EXPECT_TRUE(FontLookup::hasGlyph(file, U'A'));
+        ASSERT_FALSE(FontLookup::getInstance()->fontFileForName(name).path.empty());
+        for (char32_t c : {kZheng, kQue, U'A', U'，'}) {
+            const FontLookup::FontFile& file = FontLookup::getInstance()->fontFileForCharacter(name, c);
+            EXPECT_TRUE(std::filesystem::exists(file.path));
+            EXPECT_TRUE(FontLookup::hasGlyph(file, c)) << std::hex << static_cast<unsigned>(c) << " in " << file.path;
+        }
+    }
+    if (GetParam() == Fonts::LatinHelvetica) {
+        ASSERT_FALSE(FontLookup::hasGlyph(FontLookup::getInstance()->fontFileForName("Helvetica"), kZheng))
+            << "the case must put Helvetica on a face without Chinese";
     }
 }
+
+// A label in a font whose face lacks the ideographs draws them with a face
+// that has them, in their place after the Latin letters.
+TEST_P(TextFallbackTest, ChineseInALatinFontIsDrawnWhereItStands)
+{
+    const int size = 40;
+    LabelTTF* label = LabelTTF::create("AB正确", "Helvetica", size);
+    ASSERT_NE(label, nullptr);
+    label->setAnchorPoint(Point::ZERO);
+    const int w = static_cast<int>(label->getContentSize().width);
+    const int h = static_cast<int>(label->getContentSize().height);
+    const int latin = TextRenderer::measureWidth("AB", "Helvetica", size);
+    const int zheng = TextRenderer::measureWidth("正", "Helvetica", size);
+    // An ideograph is about an em wide; a missing-glyph box is narrower.
+    ASSERT_GT(zheng, size * 8 / 10);
+    ASSERT_GE(w, latin + 2 * zheng - 2);
+    std::vector<unsigned char> pixels = texttest::renderNode(label, w, h);
+
+    // Lit pixels of the columns [from, to), as a pattern and a count.
+    auto columns = [&](int from, int to, int& lit) {
+        std::vector<bool> pattern;
+        lit = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = from; x < to; ++x) {
+                bool on = rendertest::pixelAt(pixels, w, x, y).a > 64;
+                pattern.push_back(on);
+                lit += on;
+            }
+        return pattern;
+    };
+    int litLatin = 0, litZheng = 0, litQue = 0;
+    columns(0, latin, litLatin);
+    std::vector<bool> first = columns(latin, latin + zheng, litZheng);
+    std::vector<bool> second = columns(latin + zheng, latin + 2 * zheng, litQue);
+    EXPECT_GT(litLatin, 100);
+    EXPECT_GT(litZheng, zheng * h / 12);
+    EXPECT_GT(litQue, zheng * h / 12);
+    // Two different ideographs, not the same missing-glyph box twice.
+    EXPECT_NE(first, second);
+    // No glyph is cut by the label's edges.
+    texttest::Box box = texttest::litBox(pixels, w, h, 0);
+    EXPECT_GT(box.minY, 0);
+    EXPECT_LT(box.maxY, h - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(FontConfigurations, TextFallbackTest,
+                         testing::Values(Fonts::System, Fonts::WithoutUrw, Fonts::LatinHelvetica), fontsName);
 
 TEST(TextFontLookup, AnExistingFontFileIsUsedAsGiven)
 {

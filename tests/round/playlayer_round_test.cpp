@@ -8,6 +8,8 @@
 
 #include "game/MissionManager.h"
 
+#include "framework/QMData.h"
+#include "framework/QMFunctions.h"
 #include "framework/QMMessageManager.h"
 
 #include "engine/base/String.h"
@@ -17,6 +19,9 @@
 #include "engine/text/LabelTTF.h"
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -396,6 +401,50 @@ TEST_F(PlayLayerTest, LeftScreenStopsListeningToTheBus)
     QMMessageManager::shared()->postMessage(QMMessageEnterBackground, nullptr);
     EXPECT_EQ(m_owner.calls(), 0);
     layer->release();
+}
+
+TEST_F(PlayLayerTest, NewRoundForgetsTheLastRoundsLengthAndStillPicture)
+{
+    roundtest::OwnExternalStorage storage;
+    PlayRound::shared()->setPlayTime(300); // left over from a longer round
+    const std::string still = VideoManager::videoImgPath();
+    std::filesystem::create_directories(std::filesystem::path(still).parent_path());
+    std::ofstream(still) << "last round";
+    ASSERT_NE(startRound(5), nullptr);
+    EXPECT_FLOAT_EQ(PlayRound::shared()->getPlayTime(), 90);
+    EXPECT_FALSE(std::filesystem::exists(still));
+}
+
+// Word times are seconds from the ready phase, exact to the millisecond, and
+// survive the millisecond clock wrapping during the round.
+TEST_F(PlayLayerTest, WordTimesAreExactSecondsAcrossAClockWrap)
+{
+    roundtest::OwnExternalStorage storage;
+    PlayLayer* layer = startRound(10);
+    ASSERT_NE(layer, nullptr);
+    // QMGetCurrentTimeMS reads 2^32 - 1000 at the ready phase: it wraps 1 s in.
+    director()->setWallClockMs(1865062944LL - 1000);
+    ASSERT_EQ(QMGetCurrentTimeMS(), 4294966296u);
+    toFirstWord(layer);
+    judgeAndNext(layer, true);
+    judgeAndNext(layer, false);
+    layer->retain();
+    layer->removeFromParentAndCleanup(true);
+    layer->release();
+
+    QMData* times = QMDataLoadFromFile(VideoManager::videoSliceTimePath());
+    ASSERT_NE(times, nullptr);
+    ASSERT_EQ(times->m_type, QMDataTypeArray);
+    ASSERT_EQ(times->size(), 3);
+    // The first word shows 4 s after the ready phase (frame-rounded), and is
+    // recorded 0.45 s later.
+    const double first = (*times)[0]->m_double;
+    EXPECT_NEAR(first, 4.45, 0.1); // each countdown tick may land a frame late
+    EXPECT_NEAR(first * 1000, std::round(first * 1000), 1e-6) << "whole milliseconds";
+    for (int i = 1; i < times->size(); ++i)
+        EXPECT_GT((*times)[i]->m_double, (*times)[i - 1]->m_double);
+    EXPECT_LT((*times)[2]->m_double, 7.0);
+    times->release();
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 
 #include "host/JavaBridge.h"
 
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -25,6 +26,33 @@ namespace roundtest {
 
 inline constexpr const char* kActivity = "com/pelmarigons/tumblequiz/GameActivity";
 inline constexpr const char* kStringSignature = "()Ljava/lang/String;";
+
+// The phone's external storage in a folder of the running test, so that
+// round files (video, still picture, word times) of tests running in
+// parallel do not meet; the writable directory is not moved.
+class OwnExternalStorage {
+public:
+    OwnExternalStorage()
+    {
+        const char* home = std::getenv("TUMBLEQUIZ_HOME");
+        m_saved = home ? home : "";
+        m_hadHome = home != nullptr;
+        setenv("TUMBLEQUIZ_HOME", uitest::tempDir("home").c_str(), 1);
+    }
+    ~OwnExternalStorage()
+    {
+        if (m_hadHome)
+            setenv("TUMBLEQUIZ_HOME", m_saved.c_str(), 1);
+        else
+            unsetenv("TUMBLEQUIZ_HOME");
+    }
+    OwnExternalStorage(const OwnExternalStorage&) = delete;
+    OwnExternalStorage& operator=(const OwnExternalStorage&) = delete;
+
+private:
+    std::string m_saved;
+    bool m_hadHome = false;
+};
 
 // A headless GL test whose Java side reports a camera frame size, with the
 // build's resources (the recording shaders among them) on the search path.

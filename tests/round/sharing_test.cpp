@@ -248,9 +248,9 @@ TEST_F(SharingTest, TheSharePictureHoldsTheWordsTheListClips)
 {
     ResultLayer* layer = showResult();
     ASSERT_NE(layer, nullptr);
-    ASSERT_EQ(layer->getHiddenWordLabels().size(), 4u);
+    ASSERT_EQ(layer->getShareLabels().size(), 4u);
     ASSERT_TRUE(layer->screenShot());
-    for (LabelTTF* copy : layer->getHiddenWordLabels())
+    for (LabelTTF* copy : layer->getShareLabels())
         EXPECT_FALSE(copy->isVisible()) << "hidden again after the picture";
 
     RefPtr<Image> picture(Image::createWithImageFile(ResultLayer::sharePicturePath()));
@@ -260,7 +260,7 @@ TEST_F(SharingTest, TheSharePictureHoldsTheWordsTheListClips)
     // Each wrong word's copy is drawn in red on the panel, where it stands.
     const auto& results = PlayRound::shared()->getResults();
     for (std::size_t i = 0; i < results.size(); ++i) {
-        LabelTTF* copy = layer->getHiddenWordLabels()[i];
+        LabelTTF* copy = layer->getShareLabels()[i];
         Rect box = copy->boundingBox();
         int red = 0;
         for (int y = static_cast<int>(box.getMinY()) + 2; y < static_cast<int>(box.getMaxY()) - 2; ++y)
@@ -484,7 +484,8 @@ TEST_F(SharingTest, TheUploadRoadSharesTheVideoOnceUploaded)
     QMMessageManager::shared()->postMessage(0, nullptr);
     frames(30);
     EXPECT_EQ(layer->getProgressLayer(), nullptr);
-    EXPECT_EQ(layer->getCurShareUrl(), "http://web/index.html?vid=9&title=t");
+    EXPECT_EQ(layer->getDetailShareUrl(), "http://web/index.html?vid=9&title=t");
+    EXPECT_TRUE(layer->getHasUploaded());
 
     // Failure after a cancel shows no box.
     layer->onShareChannelSelect(ShareTagWechatChat);

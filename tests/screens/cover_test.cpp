@@ -2,6 +2,8 @@
 
 #include "screens/front/CoverLayer.h"
 #include "screens/front/CoverMenuLayer.h"
+#include "video/NKSystemVideoPlayer.h"
+#include "video/NKSystemVideoPlayerNatives.h"
 #include "screens/front/InfoLayer.h"
 #include "screens/main/MainScene.h"
 #include "screens/front/SubmitLayer.h"
@@ -45,7 +47,6 @@ protected:
     {
         MainScene::setMainLayerFactory(nullptr);
         CoverMenuLayer::setFeaturedPanelHooks({});
-        CoverMenuLayer::setVideoPlayerHooks({});
         QMSound::shared()->setIsMusicMute(false);
         ScreensTest::TearDown();
     }
@@ -274,32 +275,25 @@ TEST_F(Cover, WithoutTheFeaturedPanelTheCoverStaysAsItIs)
 
 TEST_F(Cover, TutorialVideoStopsTheMusicAndItsEndBringsItBack)
 {
-    struct Played {
-        std::string path, tag;
-        bool flag;
-        CoverMenuLayer* listener;
-    };
-    std::vector<Played> played;
-    std::vector<CoverMenuLayer*> forgotten;
-    CoverMenuLayer::setVideoPlayerHooks(
-        {[&](const char* path, const char* tag, bool flag, CoverMenuLayer* m) { played.push_back({path, tag, flag, m}); },
-         [&](CoverMenuLayer* m) { forgotten.push_back(m); }});
+    NKSystemVideoPlayerRegisterNatives(); // the fake host starts with an empty native table
     openRight();
     press(CoverMenuLayer::kTutorialTag);
+    auto played = fake.calls(NKSystemVideoPlayer::kJavaClass, "playLocalVideo");
     ASSERT_EQ(played.size(), 1u);
-    EXPECT_EQ(played[0].path, "res/videos/opening_video.mp4");
-    EXPECT_EQ(played[0].tag, "Opening");
-    EXPECT_FALSE(played[0].flag);
-    EXPECT_EQ(played[0].listener, menu);
+    EXPECT_EQ(played[0].signature, "(Ljava/lang/String;Z)V");
+    EXPECT_EQ(played[0].arg(0), "res/videos/opening_video.mp4");
+    EXPECT_FALSE(played[0].args.at(1).toBool());
+    EXPECT_EQ(NKSystemVideoPlayer::shared()->getDelegate(), menu);
     EXPECT_FALSE(musicPlaying());
 
-    menu->onVideoPlayFinished("Opening", false);
+    // The phone's player reports its end on a later frame.
+    fake.fire(NKSystemVideoPlayer::kJavaClass, "onVideoPlayFinished", {host::Value(false)});
+    frames(1);
     EXPECT_TRUE(musicPlaying());
 
-    CoverMenuLayer* gone = menu;
     director()->replaceScene(Scene::create());
     frames(2);
-    EXPECT_THAT(forgotten, ElementsAre(gone)) << "a cover that goes is no listener any more";
+    EXPECT_EQ(NKSystemVideoPlayer::shared()->getDelegate(), nullptr) << "a cover that goes is no listener any more";
 }
 
 TEST_F(Cover, RecommendSharesTheQrCodeToMoments)

@@ -14,6 +14,10 @@
 #include "engine/base/Array.h"
 
 #include "round/PlayLayer.h"
+#include "round/result/ResultLayer.h"
+
+#include "video/NKSystemVideoPlayer.h"
+#include "video/NKSystemVideoPlayerNatives.h"
 
 #include "ui/QMTouchableSpriteSimple.h"
 #include "ui/SimpleScrollView.h"
@@ -22,6 +26,7 @@
 #include "game/MissionManager.h"
 #include "game/Player.h"
 
+#include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/UserDefault.h"
@@ -41,11 +46,9 @@ protected:
         MissionManager::getInstance()->setFriendFaceNum(0);
         MissionManager::getInstance()->setRightQuestionNum(0);
         MainLayer::registerWithMainScene();
-        MainLayer::setResultScreenHook([this](MainLayer*) { ++results; });
     }
     void TearDown() override
     {
-        MainLayer::setResultScreenHook(nullptr);
         MainScene::setMainLayerFactory(nullptr);
         // The resource service keeps the first writable path it saw: take the
         // save file away so later tests start without one.
@@ -88,8 +91,6 @@ protected:
                 return true;
         return false;
     }
-
-    int results = 0;
 };
 
 TEST_F(Main, BuildsItsPartsAndShowsInWithTheGuideOnFirstLaunch)
@@ -136,7 +137,7 @@ TEST_F(Main, PlayBuildsTheRightRoundInsideTheCardLayer)
     EXPECT_EQ(main->getPlayLayer(), nullptr);
     EXPECT_EQ(audioCalls("playEffect", "Quit Main.m4a"), 1);
     EXPECT_TRUE(main->getChannelsLayer()->isVisible());
-    EXPECT_EQ(results, 0);
+    EXPECT_EQ(main->getResultLayer(), nullptr);
 
     // A deck of the tables, with the round length chosen on the card.
     ChannelPackNode* first = main->getChannelsLayer()->getFirstPackNode();
@@ -179,15 +180,90 @@ TEST_F(Main, CompletedRoundUpdatesStatisticsAndOpensTheResult)
     EXPECT_EQ(MissionManager::getInstance()->getRightQuestionNum(), 1);
     EXPECT_EQ(MissionManager::getInstance()->getFriendFaceNum(), 20); // capped
     EXPECT_THAT(player->getPlayedChannels(), ::testing::Contains(name));
-    EXPECT_EQ(results, 1);
     EXPECT_EQ(main->getPlayLayer(), nullptr);
     EXPECT_TRUE(main->isMusicPlaying());
 
-    // Play again reuses the card still in its layer.
-    main->onResultPlayAgain();
-    seconds(1.5f);
+    // The result screen lives in the main screen at z-order 0, above the
+    // menu bar and below the mask and the card layer.
+    ResultLayer* result = main->getResultLayer();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->getParent(), main);
+    EXPECT_EQ(result->getZOrder(), 0);
+    EXPECT_EQ(result->getDelegate(), main);
+    EXPECT_EQ(result->getScreenDelegate(), main);
+    EXPECT_GT(main->getChildren()->indexOfObject(result), main->getChildren()->indexOfObject(main->getMenu()))
+        << "drawn over the menu bar";
+
+    // Play again starts the next round at once, reusing the card still in
+    // its layer, while the result shrinks away and goes.
+    RefPtr<ResultLayer> shown(result);
+    main->onResultPlayAgain(result);
+    EXPECT_NE(main->getPlayLayer(), nullptr);
+    EXPECT_EQ(shown->getParent(), main);
+    seconds(0.2f);
+    EXPECT_LT(shown->getContentNode()->getScale(), shown->getFitScale());
+    seconds(0.2f);
+    EXPECT_EQ(shown->getParent(), nullptr);
+    EXPECT_EQ(main->getResultLayer(), nullptr);
+    seconds(1.1f);
     ASSERT_NE(main->getPlayLayer(), nullptr);
     EXPECT_EQ(main->getPlayLayer()->getDeckName(), name);
+}
+
+TEST_F(Main, ResultReturnShowsTheShelfAfterTheShowOut)
+{
+    MainLayer::setShowGuide();
+    MainLayer* main = start();
+    ASSERT_NE(main, nullptr);
+    PlayLayer* round = play(main, main->getChannelsLayer()->getFirstPackNode());
+    ASSERT_NE(round, nullptr);
+    main->onPlayComplished(round);
+    seconds(2);
+    ResultLayer* result = main->getResultLayer();
+    ASSERT_NE(result, nullptr);
+    main->getMenu()->setVisible(false);
+    main->onResultReturn(result);
+    EXPECT_EQ(main->getResultLayer(), result) << "kept during its show-out";
+    seconds(0.35f);
+    EXPECT_EQ(main->getResultLayer(), nullptr);
+    seconds(1.5f);
+    EXPECT_TRUE(main->getChannelsLayer()->isVisible());
+    EXPECT_TRUE(main->getMenu()->isVisible());
+}
+
+// The missions popup plays the tutorial video without listening: the main
+// screen hears the end and gives the reward once.
+TEST_F(Main, TutorialVideoEndGivesFiftyPillsOnceAndRestartsTheMusic)
+{
+    MainLayer* main = start();
+    ASSERT_NE(main, nullptr);
+    NKSystemVideoPlayerRegisterNatives(); // the fake host starts with an empty native table
+    NKSystemVideoPlayer* player = NKSystemVideoPlayer::shared();
+    EXPECT_EQ(player->getDelegate(), main);
+    MissionManager* missions = MissionManager::getInstance();
+    missions->setTutorialVideoNum(0);
+    Player::shared()->addPills(10 - Player::shared()->getPills());
+
+    struct Case {
+        bool flag;
+        int pills;
+        int watched;
+    };
+    // The phone's "skipped" flag earns nothing; the first watch earns 50;
+    // a second watch nothing more.
+    for (const Case& c : {Case{true, 10, 0}, Case{false, 60, 1}, Case{false, 60, 1}}) {
+        const int musicBefore = audioCalls("playMusic", "Channels Bg.m4a");
+        player->playLocalVideo("res/videos/opening_video.mp4", "Opening", false);
+        fake.fire(NKSystemVideoPlayer::kJavaClass, "onVideoPlayFinished", {host::Value(c.flag)});
+        frames(1);
+        EXPECT_EQ(Player::shared()->getPills(), c.pills) << c.flag;
+        EXPECT_EQ(missions->getTutorialVideoNum(), c.watched) << c.flag;
+        EXPECT_EQ(audioCalls("playMusic", "Channels Bg.m4a"), musicBefore + 1);
+    }
+
+    director()->replaceScene(Scene::create());
+    frames(2);
+    EXPECT_EQ(player->getDelegate(), nullptr);
 }
 
 TEST_F(Main, ReviewSwitchFollowsTheOnlineParameterAfterTwoSeconds)

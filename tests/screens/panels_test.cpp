@@ -1,5 +1,7 @@
 #include "screens_support.h"
 
+#include "video/VideoManager.h"
+
 #include "screens/front/CoverLayer.h"
 #include "screens/front/ExitLayer.h"
 #include "screens/front/InfoLayer.h"
@@ -90,8 +92,7 @@ TEST_F(Panels, QuitDialogIgnoresRequestsWhileItAnimates)
 
 TEST_F(Panels, UploadAlertStopsTheUploadAndOpensTheDialogNextFrameUnlessCancelled)
 {
-    int stops = 0;
-    ExitLayer::setUploadStopper([&] { ++stops; });
+    auto stops = [this] { return fake.calls(VideoManager::kManagerClass, "stopUpload").size(); };
     Scene* scene = runScene();
     ExitLayer* exit = ExitLayer::create();
     scene->addChild(exit, 200);
@@ -99,15 +100,14 @@ TEST_F(Panels, UploadAlertStopsTheUploadAndOpensTheDialogNextFrameUnlessCancelle
 
     exit->onUploadingAlertDown(true);
     frames(2);
-    EXPECT_EQ(stops, 0);
+    EXPECT_EQ(stops(), 0u);
     EXPECT_FALSE(exit->isVisible());
 
     exit->onUploadingAlertDown(false);
-    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(stops(), 1u);
     EXPECT_FALSE(exit->isVisible());
     frames(1);
     EXPECT_TRUE(exit->isVisible());
-    ExitLayer::setUploadStopper(nullptr);
 
     frames(20);
     exit->onYesButtonTouch(nullptr);

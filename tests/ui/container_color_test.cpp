@@ -46,10 +46,13 @@ TEST_F(ColorContainer, BlackUntilSetAndSilentOnceGone)
     foreground();
     EXPECT_EQ(label->getColor(), Color3B::BLACK);
 
+    const engine::Ref* gone = container.get();
+    EXPECT_TRUE(QMMessageManager::shared()->isObserving(QMMessageEnterForeground, gone));
     frames(1);
     container.reset();
-    foreground(); // must not reach the destroyed container
-    SUCCEED();
+    EXPECT_FALSE(QMMessageManager::shared()->isObserving(QMMessageEnterForeground, gone))
+        << "a destroyed container must not be reached by the next foreground message";
+    foreground();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -51,6 +52,24 @@ protected:
             m_range = req.get_header_value("Range");
             res.set_content(m_body, "application/octet-stream");
         });
+        // A server that ignores the range and sends the whole file (the
+        // server library would otherwise cut the body to the range).
+        svr.set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
+            if (req.path == "/whole")
+                const_cast<httplib::Request&>(req).ranges.clear();
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+        svr.Get("/whole", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content(m_body, "application/octet-stream");
+        });
+        svr.Get("/unsatisfiable", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 416;
+            res.set_content("range not satisfiable", "text/plain");
+        });
+        svr.Get("/forbidden", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 403;
+            res.set_content(std::string(100, 'f'), "text/plain");
+        });
         svr.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider("application/octet-stream", [this](std::size_t offset, httplib::DataSink& sink) {
                 if (offset == 0)
@@ -89,9 +108,9 @@ protected:
         utils::NetworkQueue::getInstance()->addOperation(made);
         ASSERT_TRUE(pumpUntil([&] { return recorder.ended(made->tag()); }));
     }
-    std::shared_ptr<utils::HttpRequest> download(Recorder* recorder)
+    std::shared_ptr<utils::HttpRequest> download(Recorder* recorder, const std::string& path = "/package")
     {
-        auto made = request("/package", recorder);
+        auto made = request(path, recorder);
         made->setAllowResumeForFileDownloads(true);
         made->setTemporaryFileDownloadPath(m_dir + "package.temp");
         made->setDownloadDestinationPath(m_dir + "package.zip");
@@ -146,6 +165,50 @@ TEST_F(HttpRequestTest, ResumesFromTheTemporaryFileAndMovesItIntoPlace)
     for (float fraction : recorder.progress)
         EXPECT_TRUE(fraction == 0 || fraction >= 0.4f) << fraction;
     EXPECT_FLOAT_EQ(recorder.progress.back(), 1.0f);
+}
+
+// A resumed download keeps the partial file only for 206; a whole body
+// starts the file again and any other answer leaves it unwritten.
+TEST_F(HttpRequestTest, ResumedDownloadWritesTheBodyByStatus)
+{
+    struct Case {
+        std::string path;
+        int status;
+        std::string temporaryAfter; // "-" for no temporary file
+        bool moved;
+    } const cases[] = {
+        {"/package", 206, "-", true},
+        {"/whole", 200, "-", true},
+        {"/unsatisfiable", 416, "", false},
+        {"/forbidden", 403, "stale partial", false},
+    };
+    for (const Case& c : cases) {
+        fs::remove(m_dir + "package.zip");
+        const std::string stale = c.path == "/package" ? m_body.substr(0, 4000) : "stale partial";
+        std::ofstream(m_dir + "package.temp", std::ios::binary) << stale;
+        Recorder recorder;
+        auto url = download(&recorder, c.path);
+        run(url, recorder);
+
+        EXPECT_EQ(recorder.events.back(), "finished 1") << c.path;
+        EXPECT_EQ(url->responseStatusCode(), c.status) << c.path;
+        EXPECT_EQ(fs::exists(m_dir + "package.zip"), c.moved) << c.path;
+        if (c.moved) {
+            EXPECT_EQ(readText(m_dir + "package.zip"), m_body) << c.path;
+        }
+        if (c.temporaryAfter == "-") {
+            EXPECT_FALSE(fs::exists(m_dir + "package.temp")) << c.path;
+        } else {
+            EXPECT_EQ(readText(m_dir + "package.temp"), c.temporaryAfter) << c.path;
+        }
+        if (c.status == 200) {
+            // Progress counts from 0: the stale part was thrown away.
+            EXPECT_EQ(url->partialDownloadSize(), 0u);
+            EXPECT_EQ(url->totalBytesRead(), m_body.size());
+            ASSERT_FALSE(recorder.progress.empty());
+            EXPECT_LT(*std::min_element(recorder.progress.begin(), recorder.progress.end()), 0.4f);
+        }
+    }
 }
 
 TEST_F(HttpRequestTest, RedirectedDownloadIsMovedIntoPlace)

@@ -219,6 +219,59 @@ TEST_F(VideoManagerTest, AlbumListsOnlyMp4FilesWithThumbnails)
     EXPECT_NE(thumbnail, nullptr);
 }
 
+TEST_F(VideoManagerTest, SaveWithoutAnyAnswerIsAFailure)
+{
+    SaveListener listener;
+    MessageLog log;
+    VideoManager* manager = VideoManager::shared();
+    manager->setSaveDelegate(&listener);
+    host::JavaBridge::shared().registerStatic(kActivity, "saveReplay", kText,
+                                              [](const std::vector<host::Value>&) { return host::Value(""); });
+    manager->save();
+    host::JavaBridge::shared().unregister(kActivity, "saveReplay", kText);
+    manager->save(); // no Java method at all
+    EXPECT_TRUE(listener.saved.empty());
+    ASSERT_EQ(log.entries.size(), 2u);
+    EXPECT_EQ(log.entries[0].first, QMMessageSaveVideoFailed);
+    EXPECT_EQ(log.entries[1].first, QMMessageSaveVideoFailed);
+}
+
+TEST_F(VideoManagerTest, AlbumVideoWithoutThumbnailKeepsPathsAndPicturesPaired)
+{
+    const std::string album = VideoManager::albumPath();
+    for (const char* name : {"a.mp4", "b.mp4", "c.mp4"})
+        writeFile(album + name, "x");
+    std::vector<unsigned char> white(8 * 8 * 4, 255);
+    engine::Image* thumb = engine::Image::createWithRawData(white.data(), 8, 8, false);
+    ASSERT_NE(thumb, nullptr);
+    const std::string thumbFile = m_home + "thumb.png";
+    ASSERT_TRUE(thumb->saveToFile(thumbFile, false));
+    const std::string png = readFile(thumbFile);
+    const char* signature = "(Ljava/lang/String;)[B";
+    // b.mp4 has no thumbnail; the others get the white picture.
+    host::JavaBridge::shared().registerStatic(kActivity, "getImageFromDCIMVideo", signature,
+                                              [&](const std::vector<host::Value>& args) {
+                                                  if (args.at(0).toString().find("b.mp4") != std::string::npos)
+                                                      return host::Value(host::Value::Bytes());
+                                                  return host::Value::fromBytes(png.data(), png.size());
+                                              });
+    SaveListener listener;
+    VideoManager* manager = VideoManager::shared();
+    manager->initMemoryVideoAndImageWithDelegate(&listener);
+    host::JavaBridge::shared().unregister(kActivity, "getImageFromDCIMVideo", signature);
+
+    EXPECT_EQ(listener.imagesWritten, 1) << "the delegate is always told";
+    ASSERT_EQ(manager->getCurVideoNums(), 3);
+    const std::string thumbnails = engine::FileUtils::getInstance()->getWritablePath() + "VideoMemoryTemp/";
+    for (int i = 0; i < 3; ++i) {
+        engine::Image* picture =
+            engine::Image::createWithImageFile(thumbnails + "videoImage_" + std::to_string(i) + ".png");
+        ASSERT_NE(picture, nullptr) << i;
+        const bool placeholder = std::string(manager->getUrl(i)).find("b.mp4") != std::string::npos;
+        EXPECT_EQ(picture->getData()[0] == 255, !placeholder) << manager->getUrl(i);
+    }
+}
+
 TEST_F(VideoManagerTest, ShareTitleIsUrlEncoded)
 {
     const std::string title = VideoManager::shareTitle("成语", 3);

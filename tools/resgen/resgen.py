@@ -105,7 +105,7 @@ def build_tasks(manifest, deck_dir):
     for fnt in manifest.get("fonts", []):
         tasks.append(("font", fnt["fnt"], [fnt["fnt"], fnt["texture"]], fnt))
     for p in manifest.get("particles", []):
-        tasks.append(("particle", p["plist"], [p["plist"], p["texture"]], p))
+        tasks.append(("particle", p["ui"], [p["ui"], p["texture"]], p))
     for group in manifest.get("sounds", []):
         for item in group["items"]:
             tasks.append(("sound", item["file"], [item["file"]], item))
@@ -1515,8 +1515,16 @@ def render_particle(spec, out_dir):
     values = {}
     for k, v in spec["values"].items():
         values[k] = int(v) if k in PARTICLE_INT_KEYS else float(v)
-    values["textureFileName"] = os.path.basename(spec["texture"])
-    write_plist(values, os.path.join(out_dir, spec["plist"]))
+    # The picture relative to the UI-builder file's own folder.
+    ui_path = os.path.join(out_dir, spec["ui"])
+    values["textureFileName"] = os.path.relpath(os.path.join(out_dir, spec["texture"]), os.path.dirname(ui_path))
+    graph = {"uiFormat": 1,
+             "root": {"kind": "ParticleSystem", "autoRemoveOnFinish": True, "particle": values}}
+    os.makedirs(os.path.dirname(ui_path), exist_ok=True)
+    with open(ui_path + ".tmp", "w", encoding="utf-8") as fh:
+        json.dump(graph, fh, indent=1, sort_keys=True)
+        fh.write("\n")
+    os.replace(ui_path + ".tmp", ui_path)
 
 
 # ---------------------------------------------------------------------------
@@ -1814,16 +1822,20 @@ def check_font(out_dir, spec, problems):
 
 
 def check_particle(out_dir, spec, problems):
-    path = os.path.join(out_dir, spec["plist"])
-    with open(path, "rb") as fh:
-        pl = plistlib.load(fh)
+    path = os.path.join(out_dir, spec["ui"])
+    with open(path, encoding="utf-8") as fh:
+        graph = json.load(fh)
+    root = graph.get("root", {}) if graph.get("uiFormat") == 1 else {}
+    if root.get("kind") != "ParticleSystem" or not root.get("autoRemoveOnFinish"):
+        problems.append(f"{spec['ui']}: the root must be a particle system removed when it ends")
+    pl = root.get("particle", {})
     missing = [k for k in PARTICLE_KEYS if k not in pl]
     if missing:
-        problems.append(f"{spec['plist']}: missing keys {missing}")
+        problems.append(f"{spec['ui']}: missing keys {missing}")
     if not os.path.exists(os.path.join(os.path.dirname(path), pl.get("textureFileName", ""))):
-        problems.append(f"{spec['plist']}: texture file not found")
+        problems.append(f"{spec['ui']}: texture file not found")
     if not 0 < float(pl.get("duration", -1)) < 10:
-        problems.append(f"{spec['plist']}: the effect must end by itself")
+        problems.append(f"{spec['ui']}: the effect must end by itself")
 
 
 def probe(ffprobe, path):
