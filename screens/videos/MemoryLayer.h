@@ -2,6 +2,7 @@
 
 #include "screens/videos/VideoImage.h"
 
+#include "round/detail/VideoDetailLayerDelegate.h"
 #include "round/result/ProgressLayerDelegate.h"
 #include "round/result/SelectChannelLayerDelegate.h"
 #include "round/result/ShareTag.h"
@@ -45,6 +46,7 @@ class SelectChannelLayer;
 // its own controls leave, so nothing under it reacts.
 class MemoryLayer : public engine::Layer,
                     public VideoManagerDelegate,
+                    public VideoDetailLayerDelegate,
                     public TQVinDaroDelegate,
                     public QMShareDelegate,
                     public TQWeiboDelegate,
@@ -90,9 +92,9 @@ public:
     void onCommShareFail() override;
     void onCommShareCancel() override {}
     // The detail screen closing.
-    virtual void onBackParentLayer();
-    virtual void onSave() {}
-    virtual bool getHasUploaded() { return false; }
+    void onBackParentLayer() override;
+    void onSave(engine::Ref*) override {}
+    bool getHasUploaded() override { return false; }
     void progressLayerCancel() override;
     void onShareChannelSelect(ShareTag tag) override;
     // The picker removes itself: only forget it.
