@@ -1,5 +1,12 @@
 #include "screens/main/MainMenuLayer.h"
 
+#include "screens/popups/CustomModeLayer.h"
+#include "screens/popups/DownloadProgesssLayer.h"
+#include "screens/popups/MissionListLayer.h"
+#include "screens/popups/PackUpdateErrorLayer.h"
+#include "screens/popups/PackUpdateLayer.h"
+#include "screens/popups/QuestionLibraryLayer.h"
+
 #include "screens/main/MainMenuPopup.h"
 
 #include "screens/main/ChannelPackNode.h"
@@ -45,16 +52,56 @@
 using namespace engine;
 
 namespace {
-std::map<int, MainMenuLayer::PopupFactory>& popupFactories()
+// A popup of the given class, its buttons reported to the bar under its tag.
+template <class Popup>
+MainMenuLayer::PopupFactory popupOf(int tag)
+{
+    return [tag](MainMenuLayer* host) -> Node* {
+        Popup* popup = Popup::create();
+        if (popup)
+            popup->setEventFunction(
+                [host, tag](Ref*, typename Popup::EventType event) { host->onPopupEvent(tag, static_cast<int>(event)); });
+        return popup;
+    };
+}
+
+const std::map<int, MainMenuLayer::PopupFactory>& gamePopups()
+{
+    static const std::map<int, MainMenuLayer::PopupFactory> factories = {
+        {MainMenuLayer::kPackUpdateTag, popupOf<PackUpdateLayer>(MainMenuLayer::kPackUpdateTag)},
+        {MainMenuLayer::kPackUpdateErrorTag, popupOf<PackUpdateErrorLayer>(MainMenuLayer::kPackUpdateErrorTag)},
+        {MainMenuLayer::kDownloadProgressTag, popupOf<DownloadProgesssLayer>(MainMenuLayer::kDownloadProgressTag)},
+        {MainMenuLayer::kMissionListTag, popupOf<MissionListLayer>(MainMenuLayer::kMissionListTag)},
+        {MainMenuLayer::kCustomModeTag, popupOf<CustomModeLayer>(MainMenuLayer::kCustomModeTag)},
+        {MainMenuLayer::kQuestionLibraryTag, popupOf<QuestionLibraryLayer>(MainMenuLayer::kQuestionLibraryTag)},
+    };
+    return factories;
+}
+
+std::map<int, MainMenuLayer::PopupFactory>& replacedPopups()
 {
     static std::map<int, MainMenuLayer::PopupFactory> factories;
     return factories;
 }
 
+const MainMenuLayer::PopupFactory* popupFactory(int tag)
+{
+    if (auto replaced = replacedPopups().find(tag); replaced != replacedPopups().end())
+        return &replaced->second;
+    auto own = gamePopups().find(tag);
+    return own != gamePopups().end() ? &own->second : nullptr;
+}
+
 float buttonWidth(ControlButton* button) { return button ? button->getContentSize().width : 0; }
 } // namespace
 
-void MainMenuLayer::setPopupFactory(int tag, PopupFactory factory) { popupFactories()[tag] = std::move(factory); }
+void MainMenuLayer::setPopupFactory(int tag, PopupFactory factory)
+{
+    if (factory)
+        replacedPopups()[tag] = std::move(factory);
+    else
+        replacedPopups().erase(tag);
+}
 
 MainMenuLayer* MainMenuLayer::create() { return createAutoreleased<MainMenuLayer>(); }
 
@@ -198,12 +245,17 @@ void MainMenuLayer::onEnter()
     NotificationCenter* centre = NotificationCenter::getInstance();
     centre->addObserver(this, callfuncO_selector(MainMenuLayer::onUpdateResourcesSuccess), "UpdateResourcesSuccess");
     centre->addObserver(this, callfuncO_selector(MainMenuLayer::onUpdateResourcesError), "UpdateResourcesError");
+    centre->addObserver(this, callfuncO_selector(MainMenuLayer::onUpdateResourcesProgress), "UpdateResourcesProgress");
+    centre->addObserver(this, callfuncO_selector(MainMenuLayer::onUncompressResourcesProgress),
+                        "UncompressResourcesProgress");
 }
 
 void MainMenuLayer::onExit()
 {
     NotificationCenter::getInstance()->removeObserver(this, "UpdateResourcesSuccess");
     NotificationCenter::getInstance()->removeObserver(this, "UpdateResourcesError");
+    NotificationCenter::getInstance()->removeObserver(this, "UpdateResourcesProgress");
+    NotificationCenter::getInstance()->removeObserver(this, "UncompressResourcesProgress");
     Layer::onExit();
 }
 
@@ -228,6 +280,29 @@ void MainMenuLayer::onUpdateResourcesSuccess(Ref* value)
 void MainMenuLayer::onUpdateResourcesError(Ref*)
 {
     removePopup(kDownloadProgressTag, [this] { addPackUpdateErrorLayer(); });
+}
+
+void MainMenuLayer::onUpdateResourcesProgress(Ref* value)
+{
+    auto* progress = dynamic_cast<DownloadProgesssLayer*>(getChildByTag(kDownloadProgressTag));
+    auto* number = dynamic_cast<Integer*>(value);
+    if (!progress || !number)
+        return;
+    const int percent = number->getValue();
+    progress->setText(QMStringFromFormat("题卡更新中...%2d%%", percent));
+    progress->setPercent(static_cast<float>(percent));
+    progress->setVisible(percent > 0);
+}
+
+void MainMenuLayer::onUncompressResourcesProgress(Ref* value)
+{
+    auto* progress = dynamic_cast<DownloadProgesssLayer*>(getChildByTag(kDownloadProgressTag));
+    auto* number = dynamic_cast<Integer*>(value);
+    if (!progress || !number)
+        return;
+    progress->setText(QMStringFromFormat("一大波题卡正在接近...%2d%%", number->getValue()));
+    progress->setPercent(static_cast<float>(number->getValue()));
+    progress->hideCloseButton();
 }
 
 void MainMenuLayer::reloadCardPackData()
@@ -481,8 +556,8 @@ void MainMenuLayer::addPopup(int tag)
 {
     if (getChildByTag(tag))
         return;
-    auto it = popupFactories().find(tag);
-    if (it == popupFactories().end() || !it->second)
+    const PopupFactory* factory = popupFactory(tag);
+    if (!factory)
         return;
     int forbiddenTag = tag == kQuestionLibraryTag ? kLibraryForbiddenTag : kForbiddenTag;
     TouchForbiddenLayer* addedBlocker = nullptr;
@@ -493,7 +568,7 @@ void MainMenuLayer::addPopup(int tag)
             addedBlocker = blocker;
         }
     }
-    Node* popup = it->second(this);
+    Node* popup = (*factory)(this);
     auto* shown = dynamic_cast<MainMenuPopup*>(popup);
     if (!shown) {
         // Nothing to close it later: leave the bar and the screen usable.

@@ -52,10 +52,11 @@ public:
     static constexpr int kFaceNewTag = 100;
     static constexpr float kButtonGap = 4;
 
-    // The popups are built elsewhere: a factory makes one, a node that is a
-    // MainMenuPopup, with its events bound to the host's onPopupEvent; the
-    // bar tags it, adds it and runs its show-in and show-out. Without a
-    // factory, or when it builds nothing, the request opens nothing.
+    // A factory makes each popup, a node that is a MainMenuPopup, with its
+    // events bound to the host's onPopupEvent; the bar tags it, adds it and
+    // runs its show-in and show-out. Each tag has the game's own popup unless
+    // a factory replaces it (null brings the game's own back); a factory that
+    // builds nothing opens nothing.
     using PopupFactory = std::function<engine::Node*(MainMenuLayer* host)>;
     static void setPopupFactory(int tag, PopupFactory factory);
 
@@ -95,6 +96,8 @@ public:
     void reloadCardPackData();
     void onUpdateResourcesSuccess(engine::Ref* value);
     void onUpdateResourcesError(engine::Ref* value);
+    void onUpdateResourcesProgress(engine::Ref* value);
+    void onUncompressResourcesProgress(engine::Ref* value);
 
     engine::ControlButton* getButton(int tag) const;
     engine::Node* getContainer() const { return m_container; }

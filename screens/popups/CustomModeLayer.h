@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screens/main/MainMenuPopup.h"
+
 #include "engine/scene/Layer.h"
 #include "engine/widgets/Control.h"
 #include "engine/widgets/EditBoxDelegate.h"
@@ -21,7 +23,7 @@ struct Card;
 // The custom deck's word entry: each word typed and confirmed joins the deck
 // selected on the shelf and is saved at once, then flies into the question
 // library button, whose badge counts the deck's words.
-class CustomModeLayer : public engine::Layer, public engine::EditBoxDelegate {
+class CustomModeLayer : public engine::Layer, public engine::EditBoxDelegate, public MainMenuPopup {
 public:
     enum EventType : int { Back = 0, Done = 1, OpenLibrary = 2 };
     using EventFunction = std::function<void(engine::Ref* sender, EventType event)>;
@@ -34,8 +36,8 @@ public:
     void update(float dt) override;
 
     void setEventFunction(EventFunction function) { m_eventFunction = std::move(function); }
-    void showIn(std::function<void()> completion);
-    void showOut(std::function<void()> completion);
+    void showIn(std::function<void()> completion) override;
+    void showOut(std::function<void()> completion) override;
     void onClick(engine::Ref* sender, engine::Control::EventType event);
     void editBoxReturn(engine::EditBox* editBox) override;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screens/main/MainMenuPopup.h"
+
 #include "engine/scene/Layer.h"
 #include "engine/widgets/Control.h"
 
@@ -16,7 +18,7 @@ class ProgressTimer;
 // The download's, then the unpacking's progress: a text and a bar the host
 // writes, and a close button that cancels the download while it runs. Until
 // the first text or percentage arrives only the veil shows.
-class DownloadProgesssLayer : public engine::Layer {
+class DownloadProgesssLayer : public engine::Layer, public MainMenuPopup {
 public:
     enum EventType : int { Close = 0 };
     using EventFunction = std::function<void(engine::Ref* sender, EventType event)>;
@@ -35,8 +37,8 @@ public:
     void hideCloseButton();
     // The layer's and the close button's.
     void setTouchPriority(int priority) override;
-    void showIn(std::function<void()> completion);
-    void showOut(std::function<void()> completion);
+    void showIn(std::function<void()> completion) override;
+    void showOut(std::function<void()> completion) override;
     void onClick(engine::Ref* sender, engine::Control::EventType event);
 
     engine::Node* getContent() const { return m_content; }

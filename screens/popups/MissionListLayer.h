@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screens/main/MainMenuPopup.h"
+
 #include "engine/scene/Layer.h"
 #include "engine/widgets/Control.h"
 #include "framework/QMShareDelegate.h"
@@ -19,7 +21,7 @@ class Sprite;
 // (+30 once, while the review switch is on) and recommend it on WeChat
 // moments (+20 a share, ten a day). A row shows its go button while the
 // mission is open and a finished mark once it is done.
-class MissionListLayer : public engine::Layer, public QMShareDelegate {
+class MissionListLayer : public engine::Layer, public QMShareDelegate, public MainMenuPopup {
 public:
     enum EventType : int { Close = 0 };
     using EventFunction = std::function<void(engine::Ref* sender, EventType event)>;
@@ -32,8 +34,8 @@ public:
     void update(float dt) override;
 
     void setEventFunction(EventFunction function) { m_eventFunction = std::move(function); }
-    void showIn(std::function<void()> completion);
-    void showOut(std::function<void()> completion);
+    void showIn(std::function<void()> completion) override;
+    void showOut(std::function<void()> completion) override;
 
     void onClick(engine::Ref* sender, engine::Control::EventType event);
     void playTutorialVideo();

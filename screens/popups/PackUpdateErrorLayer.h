@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screens/main/MainMenuPopup.h"
+
 #include "engine/scene/Layer.h"
 
 #include <functional>
@@ -11,7 +13,7 @@ class Menu;
 }
 
 // A failed deck download: retry later or retry.
-class PackUpdateErrorLayer : public engine::Layer {
+class PackUpdateErrorLayer : public engine::Layer, public MainMenuPopup {
 public:
     enum EventType : int { RetryLater = 0, Retry = 1 };
     using EventFunction = std::function<void(engine::Ref* sender, EventType event)>;
@@ -22,11 +24,11 @@ public:
     bool init() override;
 
     void setEventFunction(EventFunction function) { m_eventFunction = std::move(function); }
-    void showIn(std::function<void()> completion);
-    void showOut(std::function<void()> completion);
+    void showIn(std::function<void()> completion) override;
+    void showOut(std::function<void()> completion) override;
     void onClick(engine::Ref* sender);
     // The host passes touches here; the popup claims them.
-    virtual bool onTouchBegan(engine::Touch* touch);
+    bool onTouchBegan(engine::Touch* touch) override;
 
     engine::Node* getContent() const { return m_content; }
     engine::Menu* getMenu() const { return m_menu; }

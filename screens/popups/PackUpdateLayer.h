@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screens/main/MainMenuPopup.h"
+
 #include "engine/scene/Layer.h"
 #include "engine/widgets/Control.h"
 #include "engine/widgets/ScrollView.h"
@@ -28,7 +30,7 @@ public:
 
 // The new-decks offer: on Wi-Fi a strip of the new decks' pictures and
 // names, otherwise a short notice; its update button starts the download.
-class PackUpdateLayer : public engine::Layer {
+class PackUpdateLayer : public engine::Layer, public MainMenuPopup {
 public:
     enum EventType : int { Close = 0, Update = 1 };
     using EventFunction = std::function<void(engine::Ref* sender, EventType event)>;
@@ -52,14 +54,14 @@ public:
     bool init() override;
 
     void setEventFunction(EventFunction function) { m_eventFunction = std::move(function); }
-    void showIn(std::function<void()> completion);
-    void showOut(std::function<void()> completion);
+    void showIn(std::function<void()> completion) override;
+    void showOut(std::function<void()> completion) override;
     void onClick(engine::Ref* sender, engine::Control::EventType event);
     // Reads the updater's last version reply and shows it.
     void updateUI();
     void showOffer(const Offer& offer, bool wifi);
     // The host passes touches here; the offer claims them.
-    virtual bool onTouchBegan(engine::Touch* touch);
+    bool onTouchBegan(engine::Touch* touch) override;
 
     engine::LabelTTF* getTextLabel() const { return m_text; }
     PackUpdateScrollView* getStrip() const { return m_strip; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/main/MainMenuPopup.h"
 #include "ui/KXTableViewDelegate.h"
 
 #include "engine/scene/Layer.h"
@@ -30,7 +31,10 @@ public:
 // "我的题库": the words of the custom deck selected on the shelf, in a table;
 // a tap on a row shows its delete button, which removes the word and saves
 // the deck at once.
-class QuestionLibraryLayer : public engine::Layer, public engine::TableViewDataSource, public KXTableViewDelegate {
+class QuestionLibraryLayer : public engine::Layer,
+                             public engine::TableViewDataSource,
+                             public KXTableViewDelegate,
+                             public MainMenuPopup {
 public:
     enum EventType : int { Close = 0 };
     using EventFunction = std::function<void(engine::Ref* sender, EventType event)>;
@@ -43,8 +47,8 @@ public:
     void update(float dt) override;
 
     void setEventFunction(EventFunction function) { m_eventFunction = std::move(function); }
-    void showIn(std::function<void()> completion);
-    void showOut(std::function<void()> completion);
+    void showIn(std::function<void()> completion) override;
+    void showOut(std::function<void()> completion) override;
 
     void scrollViewDidScroll(engine::ScrollView*) override {}
     void scrollViewDidZoom(engine::ScrollView*) override {}

@@ -6,6 +6,8 @@
 #include "screens/main/MainLayer.h"
 #include "screens/main/MainMenuLayer.h"
 #include "screens/main/MainMenuPopup.h"
+#include "screens/popups/DownloadProgesssLayer.h"
+#include "screens/popups/MissionListLayer.h"
 #include "screens/main/MainScene.h"
 
 #include "ui/RadioMenu.h"
@@ -282,6 +284,37 @@ TEST_F(MenuBar, InstalledDecksCloseTheProgressPopupAndRebuildTheMainScreen)
     ASSERT_NE(hub, nullptr);
     EXPECT_NE(hub->getMainLayer(), nullptr);
     MainMenuLayer::setPopupFactory(MainMenuLayer::kDownloadProgressTag, nullptr);
+}
+
+TEST_F(MenuBar, TheGamesOwnPopupsOpenAndReportTheirButtons)
+{
+    menu->addMissionListLayer();
+    auto* missions = dynamic_cast<MissionListLayer*>(menu->getChildByTag(MainMenuLayer::kMissionListTag));
+    ASSERT_NE(missions, nullptr);
+    seconds(1.1f);
+    missions->onClick(missions->getCloseButton(), Control::TouchUpInside);
+    seconds(0.6f);
+    EXPECT_EQ(menu->getChildByTag(MainMenuLayer::kMissionListTag), nullptr);
+    EXPECT_EQ(menu->getChildByTag(MainMenuLayer::kForbiddenTag), nullptr);
+    EXPECT_TRUE(barTouches());
+}
+
+TEST_F(MenuBar, DownloadAndUnpackingReportsWriteTheProgressPopup)
+{
+    menu->addDownloadProgressLayer();
+    auto* progress = dynamic_cast<DownloadProgesssLayer*>(menu->getChildByTag(MainMenuLayer::kDownloadProgressTag));
+    ASSERT_NE(progress, nullptr);
+    NotificationCenter* centre = NotificationCenter::getInstance();
+    centre->postNotification("UpdateResourcesProgress", Integer::create(0));
+    EXPECT_FALSE(progress->isVisible()) << "0 % keeps it out of sight";
+    centre->postNotification("UpdateResourcesProgress", Integer::create(7));
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_EQ(progress->getTextLabel()->getString(), "题卡更新中... 7%");
+    EXPECT_EQ(progress->percent(), 7);
+    EXPECT_TRUE(progress->getCloseButton()->isVisible());
+    centre->postNotification("UncompressResourcesProgress", Integer::create(55));
+    EXPECT_EQ(progress->getTextLabel()->getString(), "一大波题卡正在接近...55%");
+    EXPECT_FALSE(progress->getCloseButton()->isVisible());
 }
 
 } // namespace
