@@ -149,7 +149,10 @@ void PackUpdateLayer::fillStrip(const std::vector<NewDeck>& decks)
     for (int i = 1; i <= n; ++i) {
         const NewDeck& deck = decks[static_cast<std::size_t>(i - 1)];
         const float x = static_cast<float>(step * i);
+        // The box and the name stand on their lower left corners: so the
+        // box frames the picture centred above x and the name sits in it.
         if (Sprite* box = Sprite::create("res/image/img_update_box.png")) {
+            box->setAnchorPoint(Point::ZERO);
             box->setPosition(Point(x - 82, 10));
             container->addChild(box);
         }
@@ -159,6 +162,7 @@ void PackUpdateLayer::fillStrip(const std::vector<NewDeck>& decks)
             container->addChild(picture);
         }
         LabelTTF* name = LabelTTF::create(deck.name, "Arial", 25, Size(150, 30), TextHAlignment::Center);
+        name->setAnchorPoint(Point::ZERO);
         name->setPosition(Point(x - 75, 30));
         container->addChild(name);
     }
