@@ -11,6 +11,7 @@
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Spawn.h"
 #include "engine/platform/Director.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/Node.h"
 
 using namespace engine;
@@ -23,6 +24,17 @@ Point windowCentre()
 }
 float windowHeight() { return Director::getInstance()->getWinSize().height; }
 } // namespace
+
+PopupFrame addPopupFrame(Node* popup, std::uint8_t veilOpacity, bool centred)
+{
+    Size win = Director::getInstance()->getWinSize();
+    PopupFrame frame{LayerColor::create(Color4B(0, 0, 0, veilOpacity), win.width, win.height), Node::create()};
+    popup->addChild(frame.veil);
+    if (centred)
+        frame.content->setPosition(windowCentre());
+    popup->addChild(frame.content);
+    return frame;
+}
 
 void popupSlideIn(Node* content, Node* closeButton, Node* veil, std::function<void()> completion)
 {

@@ -2,11 +2,21 @@
 
 #include "engine/base/Geometry.h"
 
+#include <cstdint>
 #include <functional>
 
 namespace engine {
+class LayerColor;
 class Node;
 }
+
+// A popup's veil over the whole window and its content node (at the
+// window's centre, or at the origin), both added to the popup.
+struct PopupFrame {
+    engine::LayerColor* veil;
+    engine::Node* content;
+};
+PopupFrame addPopupFrame(engine::Node* popup, std::uint8_t veilOpacity = 0, bool centred = true);
 
 // How the game's full-window popups come and go: the content drops in from
 // one window height above its home (0.5 s, back-out) and leaves one window

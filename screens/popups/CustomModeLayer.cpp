@@ -3,6 +3,8 @@
 #include "game/Card.h"
 #include "game/Player.h"
 #include "ui/CallLambda.h"
+#include "ui/PictureButton.h"
+#include "ui/PopupSlide.h"
 #include "framework/QMFunctions.h"
 
 #include "engine/actions/DelayTime.h"
@@ -42,16 +44,13 @@ Card* CustomModeLayer::currentDeck()
 
 ControlButton* CustomModeLayer::makeButton(const char* picture, int tag, const Point& position)
 {
-    Scale9Sprite* background = Scale9Sprite::create(picture);
-    ControlButton* button = background ? ControlButton::create(background) : nullptr;
+    ControlButton* button =
+        createPictureButton(picture, this, static_cast<Control::Handler>(&CustomModeLayer::onClick));
     if (!button)
         return nullptr;
-    button->setPreferredSize(background->getOriginalSize());
     button->setTag(tag);
     button->setPosition(position);
     button->setTouchPriority(-128);
-    button->addTargetWithActionForControlEvents(this, static_cast<Control::Handler>(&CustomModeLayer::onClick),
-                                                Control::TouchUpInside);
     m_content->addChild(button);
     return button;
 }
@@ -74,10 +73,9 @@ bool CustomModeLayer::init()
         return false;
     Size win = Director::getInstance()->getWinSize();
     const Point centre(win.width / 2, win.height / 2);
-    m_dim = LayerColor::create(Color4B(0, 0, 0, 128), win.width, win.height);
-    addChild(m_dim);
-    m_content = Node::create();
-    addChild(m_content);
+    PopupFrame frame = addPopupFrame(this, 128, false);
+    m_dim = frame.veil;
+    m_content = frame.content;
 
     Scale9Sprite* background = Scale9Sprite::create("res/image/img_custom_bg2.png");
     if (!background)

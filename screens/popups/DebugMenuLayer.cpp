@@ -1,5 +1,6 @@
 #include "screens/popups/DebugMenuLayer.h"
 
+#include "ui/PictureButton.h"
 #include "screens/main/MainScene.h"
 
 #include "game/Player.h"
@@ -20,16 +21,11 @@ bool DebugMenuLayer::init()
         return false;
     Size win = Director::getInstance()->getWinSize();
     const auto handler = static_cast<Control::Handler>(&DebugMenuLayer::onClick);
-    if (Scale9Sprite* background = Scale9Sprite::create("res/image/btn_close_nor.png")) {
-        Size size = background->getContentSize();
-        m_backButton = ControlButton::create(background);
-        if (m_backButton) {
-            m_backButton->setPreferredSize(size);
-            m_backButton->setTag(kBackTag);
-            m_backButton->setPosition(Point(win.width - 80, win.height - 80));
-            m_backButton->addTargetWithActionForControlEvents(this, handler, Control::TouchUpInside);
-            addChild(m_backButton);
-        }
+    m_backButton = createPictureButton("res/image/btn_close_nor.png", this, handler);
+    if (m_backButton) {
+        m_backButton->setTag(kBackTag);
+        m_backButton->setPosition(Point(win.width - 80, win.height - 80));
+        addChild(m_backButton);
     }
     addTextButton("视频上传", kUploadTag, Point(win.width / 2, win.height / 2));
     addTextButton("加药丸", kPillsTag, Point(win.width / 2, win.height / 2 - 50));

@@ -1,6 +1,8 @@
 #include "screens/popups/DownloadProgesssLayer.h"
 
 #include "ui/CallLambda.h"
+#include "ui/PictureButton.h"
+#include "ui/PopupSlide.h"
 
 #include "engine/actions/FadeTo.h"
 #include "engine/actions/Sequence.h"
@@ -20,12 +22,9 @@ bool DownloadProgesssLayer::init()
 {
     if (!Layer::init())
         return false;
-    Size win = Director::getInstance()->getWinSize();
-    m_dim = LayerColor::create(Color4B(0, 0, 0, 0), win.width, win.height);
-    addChild(m_dim);
-    m_content = Node::create();
-    m_content->setPosition(Point(win.width / 2, win.height / 2));
-    addChild(m_content);
+    PopupFrame frame = addPopupFrame(this);
+    m_dim = frame.veil;
+    m_content = frame.content;
 
     Sprite* box = Sprite::create("res/image/loading_bg.png");
     if (!box)
@@ -42,14 +41,12 @@ bool DownloadProgesssLayer::init()
         m_bar->setBarChangeRate(Point(1, 0));
         m_content->addChild(m_bar);
     }
-    if (Scale9Sprite* background = Scale9Sprite::create("res/image/btn_close_nor.png")) {
-        m_closeButton = ControlButton::create(background);
-        m_closeButton->setPreferredSize(background->getOriginalSize());
+    m_closeButton = createPictureButton("res/image/btn_close_nor.png", this,
+                                        static_cast<Control::Handler>(&DownloadProgesssLayer::onClick));
+    if (m_closeButton) {
         m_closeButton->setTag(kCloseTag);
         const float boxWidth = box->getContentSize().width;
         m_closeButton->setPosition(Point(boxWidth / 2 - m_closeButton->getContentSize().width / 2, 100));
-        m_closeButton->addTargetWithActionForControlEvents(
-            this, static_cast<Control::Handler>(&DownloadProgesssLayer::onClick), Control::TouchUpInside);
         m_content->addChild(m_closeButton);
     }
     scheduleUpdate();

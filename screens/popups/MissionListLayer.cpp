@@ -1,5 +1,6 @@
 #include "screens/popups/MissionListLayer.h"
 
+#include "ui/PictureButton.h"
 #include "game/Analyse.h"
 #include "game/Analysis.h"
 #include "game/MissionManager.h"
@@ -39,12 +40,9 @@ bool MissionListLayer::init()
 {
     if (!Layer::init())
         return false;
-    Size win = Director::getInstance()->getWinSize();
-    m_dim = LayerColor::create(Color4B(0, 0, 0, 0), win.width, win.height);
-    addChild(m_dim);
-    m_content = Node::create();
-    m_content->setPosition(Point(win.width / 2, win.height / 2));
-    addChild(m_content);
+    PopupFrame frame = addPopupFrame(this);
+    m_dim = frame.veil;
+    m_content = frame.content;
 
     m_background = Scale9Sprite::create("res/image/img_mission_bg.png");
     if (!m_background)
@@ -79,18 +77,12 @@ bool MissionListLayer::init()
 
 ControlButton* MissionListLayer::makeButton(const char* picture, int tag)
 {
-    Scale9Sprite* background = Scale9Sprite::create(picture);
-    if (!background)
-        return nullptr;
-    Size size = background->getContentSize();
-    ControlButton* button = ControlButton::create(background);
+    ControlButton* button =
+        createPictureButton(picture, this, static_cast<Control::Handler>(&MissionListLayer::onClick));
     if (!button)
         return nullptr;
-    button->setPreferredSize(size);
     button->setTag(tag);
     button->setTouchPriority(-128);
-    button->addTargetWithActionForControlEvents(this, static_cast<Control::Handler>(&MissionListLayer::onClick),
-                                                Control::TouchUpInside);
     return button;
 }
 

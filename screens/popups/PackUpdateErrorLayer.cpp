@@ -1,6 +1,7 @@
 #include "screens/popups/PackUpdateErrorLayer.h"
 
 #include "ui/CallLambda.h"
+#include "ui/PopupSlide.h"
 
 #include "engine/actions/EaseBackIn.h"
 #include "engine/actions/EaseBackOut.h"
@@ -22,12 +23,9 @@ bool PackUpdateErrorLayer::init()
 {
     if (!Layer::init())
         return false;
-    Size win = Director::getInstance()->getWinSize();
-    m_dim = LayerColor::create(Color4B(0, 0, 0, 0), win.width, win.height);
-    addChild(m_dim);
-    m_content = Node::create();
-    m_content->setPosition(Point(win.width / 2, win.height / 2));
-    addChild(m_content);
+    PopupFrame frame = addPopupFrame(this);
+    m_dim = frame.veil;
+    m_content = frame.content;
 
     Scale9Sprite* box = Scale9Sprite::create(Rect(20, 20, 20, 20), "res/image/card_lock_prompt_bg.png");
     if (!box)

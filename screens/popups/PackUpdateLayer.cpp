@@ -1,5 +1,6 @@
 #include "screens/popups/PackUpdateLayer.h"
 
+#include "ui/PictureButton.h"
 #include "game/Analysis.h"
 #include "game/UpdateManager.h"
 #include "ui/PopupSlide.h"
@@ -70,16 +71,13 @@ PackUpdateLayer* PackUpdateLayer::create() { return createAutoreleased<PackUpdat
 
 ControlButton* PackUpdateLayer::makeButton(const char* picture, int tag)
 {
-    Scale9Sprite* background = Scale9Sprite::create(picture);
-    ControlButton* button = background ? ControlButton::create(background) : nullptr;
+    ControlButton* button =
+        createPictureButton(picture, this, static_cast<Control::Handler>(&PackUpdateLayer::onClick));
     if (!button)
         return nullptr;
-    button->setPreferredSize(background->getOriginalSize());
     button->setTag(tag);
     button->setScale(0.8f);
     button->setTouchPriority(-128);
-    button->addTargetWithActionForControlEvents(this, static_cast<Control::Handler>(&PackUpdateLayer::onClick),
-                                                Control::TouchUpInside);
     m_content->addChild(button);
     return button;
 }
@@ -88,12 +86,9 @@ bool PackUpdateLayer::init()
 {
     if (!Layer::init())
         return false;
-    Size win = Director::getInstance()->getWinSize();
-    m_dim = LayerColor::create(Color4B(0, 0, 0, 0), win.width, win.height);
-    addChild(m_dim);
-    m_content = Node::create();
-    m_content->setPosition(Point(win.width / 2, win.height / 2));
-    addChild(m_content);
+    PopupFrame frame = addPopupFrame(this);
+    m_dim = frame.veil;
+    m_content = frame.content;
 
     m_largeBackground = Scale9Sprite::create("res/image/img_mission_bg.png");
     m_smallBackground = Scale9Sprite::create("res/image/img_update_bg2.png");
@@ -154,7 +149,10 @@ void PackUpdateLayer::fillStrip(const std::vector<NewDeck>& decks)
     for (int i = 1; i <= n; ++i) {
         const NewDeck& deck = decks[static_cast<std::size_t>(i - 1)];
         const float x = static_cast<float>(step * i);
+        // The box and the name stand on their lower left corners: so the
+        // box frames the picture centred above x and the name sits in it.
         if (Sprite* box = Sprite::create("res/image/img_update_box.png")) {
+            box->setAnchorPoint(Point::ZERO);
             box->setPosition(Point(x - 82, 10));
             container->addChild(box);
         }
@@ -164,6 +162,7 @@ void PackUpdateLayer::fillStrip(const std::vector<NewDeck>& decks)
             container->addChild(picture);
         }
         LabelTTF* name = LabelTTF::create(deck.name, "Arial", 25, Size(150, 30), TextHAlignment::Center);
+        name->setAnchorPoint(Point::ZERO);
         name->setPosition(Point(x - 75, 30));
         container->addChild(name);
     }

@@ -3,6 +3,7 @@
 #include "game/Card.h"
 #include "game/Player.h"
 #include "ui/CallLambda.h"
+#include "ui/PictureButton.h"
 #include "ui/KXTabelView.h"
 #include "ui/PopupSlide.h"
 #include "framework/QMFunctions.h"
@@ -51,10 +52,9 @@ bool QuestionLibraryLayer::init()
     m_array = Array::create();
     m_array->retain();
     Size win = Director::getInstance()->getWinSize();
-    m_dim = LayerColor::create(Color4B(0, 0, 0, 128), win.width, win.height);
-    addChild(m_dim);
-    m_content = Node::create();
-    addChild(m_content);
+    PopupFrame frame = addPopupFrame(this, 128, false);
+    m_dim = frame.veil;
+    m_content = frame.content;
 
     Scale9Sprite* background = Scale9Sprite::create("res/image/img_custom_library_bg.png");
     if (!background)
@@ -84,15 +84,13 @@ bool QuestionLibraryLayer::init()
     m_content->addChild(m_table);
     m_table->reloadData();
 
-    if (Scale9Sprite* closeBackground = Scale9Sprite::create("res/image/btn_close_gray.png")) {
-        m_closeButton = ControlButton::create(closeBackground);
-        m_closeButton->setPreferredSize(closeBackground->getOriginalSize());
+    m_closeButton = createPictureButton("res/image/btn_close_gray.png", this,
+                                        static_cast<Control::Handler>(&QuestionLibraryLayer::onClick));
+    if (m_closeButton) {
         m_closeButton->setTag(kCloseTag);
         const Size box = background->getPreferredSize();
         m_closeButton->setPosition(Point(win.width / 2 + box.width / 2 - 80, win.height / 2 + box.height / 2 - 80));
         m_closeButton->setTouchPriority(-128);
-        m_closeButton->addTargetWithActionForControlEvents(
-            this, static_cast<Control::Handler>(&QuestionLibraryLayer::onClick), Control::TouchUpInside);
         m_content->addChild(m_closeButton);
     }
     scheduleUpdate();
@@ -127,14 +125,11 @@ TableViewCell* QuestionLibraryLayer::tableCellAtIndex(TableView* table, unsigned
         word->setPosition(Point(290, 25));
         word->setTag(CustomTableViewCell::kWordTag);
         cell->addChild(word);
-        if (Scale9Sprite* background = Scale9Sprite::create("res/image/btn_delete.png")) {
-            ControlButton* remove = ControlButton::create(background);
-            remove->setPreferredSize(background->getOriginalSize());
+        if (ControlButton* remove = createPictureButton("res/image/btn_delete.png", this,
+                                                        static_cast<Control::Handler>(&QuestionLibraryLayer::onDelete))) {
             remove->setTag(CustomTableViewCell::kDeleteTag);
             remove->setPosition(Point(600, 25));
             remove->setTouchPriority(-128);
-            remove->addTargetWithActionForControlEvents(
-                this, static_cast<Control::Handler>(&QuestionLibraryLayer::onDelete), Control::TouchUpInside);
             cell->addChild(remove);
         }
     }

@@ -6,6 +6,7 @@
 #include "game/MissionManager.h"
 #include "game/Player.h"
 #include "ui/CallLambda.h"
+#include "ui/PictureButton.h"
 #include "framework/QMFunctions.h"
 #include "framework/QMMessageManager.h"
 #include "framework/QMShare.h"
@@ -28,20 +29,14 @@ FriendsImageShareLayer* FriendsImageShareLayer::create() { return createAutorele
 
 ControlButton* FriendsImageShareLayer::makeButton(const char* picture, float x, Control::Handler action)
 {
-    Scale9Sprite* normal = Scale9Sprite::create(picture);
-    ControlButton* button = normal ? ControlButton::create(normal) : nullptr;
+    ControlButton* button = createPictureButton(picture, this, action);
     if (!button)
         return nullptr;
-    if (Scale9Sprite* pressed = Scale9Sprite::create(picture)) {
-        pressed->setColor(Color3B(200, 200, 200));
-        button->setBackgroundSpriteForState(pressed, Control::StateHighlighted);
-    }
-    button->setPreferredSize(normal->getOriginalSize());
+    setHighlightedTint(button, picture);
     button->setAnchorPoint(Point::ZERO);
     button->setPosition(Point(x, 6));
     button->setTouchPriority(-11);
     button->setVisible(false);
-    button->addTargetWithActionForControlEvents(this, action, Control::TouchUpInside);
     m_panel->addChild(button);
     return button;
 }

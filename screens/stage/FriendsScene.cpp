@@ -1,5 +1,6 @@
 #include "screens/stage/FriendsScene.h"
 
+#include "ui/PictureButton.h"
 #include "screens/front/ExitLayer.h"
 #include "screens/main/MainScene.h"
 #include "screens/stage/FriendsImageShareLayer.h"
@@ -168,30 +169,23 @@ void FriendsScene::buildButtons()
             m_clickTip->runAction(RepeatForever::create(
                 Sequence::create(MoveBy::create(0.5f, Point(0, -60)), MoveBy::create(0.5f, Point(0, 60)))));
     }
-    if (Scale9Sprite* background = Scale9Sprite::create("res/image/spring/img_button_spring.png")) {
-        m_backButton = ControlButton::create(background);
-        m_backButton->setPreferredSize(background->getOriginalSize());
+    m_backButton = createPictureButton("res/image/spring/img_button_spring.png", this,
+                                       static_cast<Control::Handler>(&FriendsScene::onClickBack));
+    if (m_backButton) {
         m_backButton->setAnchorPoint(Point(0, 1));
         m_backButton->setPosition(Point(10, win.height - 10));
         m_backButton->setTouchPriority(100);
-        m_backButton->addTargetWithActionForControlEvents(this, static_cast<Control::Handler>(&FriendsScene::onClickBack),
-                                                          Control::TouchUpInside);
         const Size size = m_backButton->getContentSize();
         addSprite(m_backButton, "res/image/spring/img_back_spring.png", Point(0.5f, 0.5f), Point(size.width / 2, size.height / 2));
         addChild(m_backButton, 15);
     }
-    if (Scale9Sprite* background = Scale9Sprite::create("res/image/btn_img_share.png")) {
-        m_shareButton = ControlButton::create(background);
-        if (Scale9Sprite* pressed = Scale9Sprite::create("res/image/btn_img_share.png")) {
-            pressed->setColor(Color3B(200, 200, 200));
-            m_shareButton->setBackgroundSpriteForState(pressed, Control::StateHighlighted);
-        }
-        m_shareButton->setPreferredSize(background->getOriginalSize());
+    m_shareButton = createPictureButton("res/image/btn_img_share.png", this,
+                                        static_cast<Control::Handler>(&FriendsScene::onClickShare));
+    if (m_shareButton) {
+        setHighlightedTint(m_shareButton, "res/image/btn_img_share.png");
         m_shareButton->setAnchorPoint(Point(1, 1));
         m_shareButton->setPosition(Point(win.width - 12, win.height - 12));
         m_shareButton->setTouchPriority(100);
-        m_shareButton->addTargetWithActionForControlEvents(this, static_cast<Control::Handler>(&FriendsScene::onClickShare),
-                                                           Control::TouchUpInside);
         if (Sprite* tip = addSprite(m_shareButton, "res/image/tip_share_pills_up.png", Point(0.5f, 1),
                                     Point(m_shareButton->getContentSize().width / 2, 0))) {
             tip->setTag(kShareTipTag);

@@ -4,6 +4,7 @@
 
 #include "round/GameAvatar.h"
 #include "ui/CallLambda.h"
+#include "ui/PictureButton.h"
 #include "framework/QMFunctions.h"
 
 #include "engine/actions/EaseBounceInOut.h"
@@ -31,23 +32,15 @@ StageAvatar* StageAvatar::create() { return createAutoreleased<StageAvatar>(); }
 
 ControlButton* StageAvatar::makeButton(const char* picture, const char* highlighted, Control::Handler action)
 {
-    Scale9Sprite* normal = Scale9Sprite::create(picture);
-    if (!normal)
-        return nullptr;
-    ControlButton* button = ControlButton::create(normal);
+    ControlButton* button = createPictureButton(picture, this, action);
     if (!button)
         return nullptr;
-    Scale9Sprite* pressed = Scale9Sprite::create(highlighted ? highlighted : picture);
-    if (pressed) {
-        if (!highlighted)
-            pressed->setColor(Color3B(200, 200, 200));
-        button->setBackgroundSpriteForState(pressed, Control::StateHighlighted);
-    }
-    button->setPreferredSize(normal->getOriginalSize());
+    if (highlighted)
+        setHighlightedPicture(button, highlighted);
+    else
+        setHighlightedTint(button, picture);
     button->setZoomOnTouchDown(false);
     button->setVisible(false);
-    if (action)
-        button->addTargetWithActionForControlEvents(this, action, Control::TouchUpInside);
     addChild(button);
     return button;
 }
