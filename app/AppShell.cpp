@@ -395,6 +395,8 @@ void AppShell::frame()
     else
         director->mainLoop();
 
+    if (m_overlay)
+        m_overlay(m_options.fixedClock ? kFrame : director->getDeltaTime());
     if (m_messageBox)
         m_messageBox->draw();
     for (const auto& name : m_pendingScreenshots)

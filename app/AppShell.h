@@ -43,6 +43,9 @@ public:
     void setAlertAnswer(std::function<void(const std::string&)> answer) { m_answerAlert = std::move(answer); }
     // Recreating the context replays the renderer's initialisation.
     void setContextRecreated(std::function<void()> recreated) { m_contextRecreated = std::move(recreated); }
+    // Drawn over each frame's scene, before message boxes and screenshots
+    // (the native video views); gets the frame's time.
+    void setOverlay(std::function<void(float dt)> overlay) { m_overlay = std::move(overlay); }
     // Runs until quit, the frame limit or the end of the script; returns the
     // exit status (3 when a script expectation failed).
     int run();
@@ -66,6 +69,7 @@ private:
     std::function<void()> m_foreground;
     std::function<void(const std::string&)> m_answerAlert;
     std::function<void()> m_contextRecreated;
+    std::function<void(float)> m_overlay;
     std::vector<ScriptCommand> m_script;
     std::size_t m_next = 0;
     int m_waitFrames = 0;

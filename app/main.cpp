@@ -15,6 +15,7 @@
 #include "screens/main/MainScene.h"
 #include "video/CaptureManagerNatives.h"
 #include "video/VideoManagerNatives.h"
+#include "video/VideoPlayerNatives.h"
 #include "host/DesktopHost.h"
 #include "host/JavaBridge.h"
 
@@ -60,6 +61,7 @@ int main(int argc, char** argv)
     desktop.install();
     VideoRegisterNatives();
     CaptureRegisterNatives();
+    VideoPlayerRegisterNatives();
     MainLayer::registerWithMainScene();
     auto mainScreenReturns = [] {
         auto* scene = dynamic_cast<MainScene*>(engine::Director::getInstance()->getRunningScene());
@@ -75,6 +77,10 @@ int main(int argc, char** argv)
 
     app::AppShell shell(options);
     shell.setStartCallback(initRenderer);
+    shell.setOverlay([&desktop](float dt) {
+        if (desktop.videoView())
+            desktop.videoView()->drawFrame(dt);
+    });
     shell.setBackgroundCallbacks(toBackground, toForeground);
     shell.setAlertAnswer([&desktop](const std::string& button) {
         if (desktop.nativeInvoke())

@@ -38,6 +38,56 @@ void DesktopHost::install()
                                               args.size() > 1 && args[1].toBool());
                 return Value();
             });
+    installVideoView();
+}
+
+void DesktopHost::installVideoView()
+{
+    m_videoView = std::make_unique<DesktopVideoView>();
+    DesktopVideoView* view = m_videoView.get();
+    const char* cls = DesktopVideoView::kHelperClass;
+    auto integer = [](const std::vector<Value>& args, std::size_t i) { return i < args.size() ? args[i].toInt() : -1; };
+    auto onIndex = [this, cls, integer](const char* method, void (DesktopVideoView::*call)(int)) {
+        provide(cls, method, "(I)V", [this, call, integer](const std::vector<Value>& args) {
+            (m_videoView.get()->*call)(integer(args, 0));
+            return Value();
+        });
+    };
+    provide(cls, "createVideoWidget", "()I", [view](const std::vector<Value>&) { return Value(view->create()); });
+    onIndex("removeVideoWidget", &DesktopVideoView::remove);
+    onIndex("startVideo", &DesktopVideoView::start);
+    onIndex("pauseVideo", &DesktopVideoView::pause);
+    onIndex("resumeVideo", &DesktopVideoView::resume);
+    onIndex("stopVideo", &DesktopVideoView::stop);
+    onIndex("releaseMediaPlayer", &DesktopVideoView::releaseMediaPlayer);
+    provide(cls, "setVideoRect", "(IIIII)V", [view, integer](const std::vector<Value>& args) {
+        view->setRect(integer(args, 0), integer(args, 1), integer(args, 2), integer(args, 3), integer(args, 4));
+        return Value();
+    });
+    provide(cls, "setVideoUrl", "(IILjava/lang/String;)V", [view, integer](const std::vector<Value>& args) {
+        view->setUrl(integer(args, 0), integer(args, 1), args.size() > 2 ? args[2].toString() : std::string());
+        return Value();
+    });
+    provide(cls, "seekVideoTo", "(II)V", [view, integer](const std::vector<Value>& args) {
+        view->seekTo(integer(args, 0), integer(args, 1));
+        return Value();
+    });
+    provide(cls, "setVideoVisible", "(IZ)V", [view, integer](const std::vector<Value>& args) {
+        view->setVisible(integer(args, 0), args.size() > 1 && args[1].toBool());
+        return Value();
+    });
+    provide(cls, "setVideoKeepRatioEnabled", "(IZ)V", [view, integer](const std::vector<Value>& args) {
+        view->setKeepRatio(integer(args, 0), args.size() > 1 && args[1].toBool());
+        return Value();
+    });
+    provide(cls, "currentPlaybackTime", "(I)D", [view, integer](const std::vector<Value>& args) {
+        return Value(view->currentTime(integer(args, 0)));
+    });
+    // The desktop's views never die behind the game's back.
+    provide(cls, "getIsViewAlive", "()Z", [](const std::vector<Value>&) { return Value(true); });
+    provide(cls, "getImageFromVideo", "(ID)[B", [view, integer](const std::vector<Value>& args) {
+        return Value(view->imageAt(integer(args, 0), args.size() > 1 ? args[1].toDouble() : 0.0));
+    });
 }
 
 void DesktopHost::installVideo()
@@ -125,6 +175,7 @@ void DesktopHost::uninstall()
     m_camera.reset();
     m_media.reset();
     m_videoPlayer.reset();
+    m_videoView.reset();
     m_installed = false;
 }
 

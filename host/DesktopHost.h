@@ -4,6 +4,7 @@
 #include "host/DesktopMedia.h"
 #include "host/DesktopNativeInvoke.h"
 #include "host/DesktopVideoPlayer.h"
+#include "host/DesktopVideoView.h"
 #include "host/JavaBridge.h"
 #include "host/Outbox.h"
 
@@ -49,6 +50,8 @@ public:
     DesktopCamera* camera() const { return m_camera.get(); }
     DesktopMedia* media() const { return m_media.get(); }
     DesktopVideoPlayer* videoPlayer() const { return m_videoPlayer.get(); }
+    // The engine's native video views; the shell draws them each frame.
+    DesktopVideoView* videoView() const { return m_videoView.get(); }
 
 private:
     // Registers a method and remembers it for uninstall.
@@ -60,11 +63,13 @@ private:
     void installVideo();
     // The back key's quit flow ("onQuit"): a yes/no dialog, the app ends on yes.
     void installQuitFlow();
+    void installVideoView();
 
     std::unique_ptr<DesktopNativeInvoke> m_nativeInvoke;
     std::unique_ptr<DesktopCamera> m_camera;
     std::unique_ptr<DesktopMedia> m_media;
     std::unique_ptr<DesktopVideoPlayer> m_videoPlayer;
+    std::unique_ptr<DesktopVideoView> m_videoView;
     std::function<void()> m_background;
     std::function<void()> m_foreground;
     std::vector<std::tuple<std::string, std::string, std::string>> m_provided;
