@@ -169,17 +169,22 @@ void VideoManager::replay()
     QMCallJavaVoid(kGameActivity, "replayVideo");
 }
 
-void VideoManager::upload(const char* path, bool candidate)
+void VideoManager::upload(const char* path, bool candidate, int correctCount)
 {
     setIsCandidate(candidate);
     m_uploadPath = path ? path : "";
+    m_uploadCorrectCount = correctCount;
+    ++m_uploadGeneration;
     std::string url = engine::Settings::shared().getString("gameWebServer") + "access_token";
-    QMHttp::shared()->http(url.c_str(), nullptr, this, qmhttp_selector(VideoManager::onTokenAnswer), nullptr,
-                           false, false, 10);
+    QMHttp::shared()->http(url.c_str(), nullptr, this, qmhttp_selector(VideoManager::onTokenAnswer),
+                           reinterpret_cast<void*>(m_uploadGeneration), false, false, 10);
 }
 
-void VideoManager::onTokenAnswer(QMHttpStatus status, const char* body, int length, void*)
+void VideoManager::onTokenAnswer(QMHttpStatus status, const char* body, int length, void* userData)
 {
+    // Stopped (or replaced) while the token was on its way: nothing starts.
+    if (reinterpret_cast<std::intptr_t>(userData) != m_uploadGeneration)
+        return;
     std::string token;
     if (status == QMHttpStatusDone && body) {
         // Cipher text may hold a zero byte: the received length, not strlen.
@@ -203,6 +208,7 @@ void VideoManager::onTokenAnswer(QMHttpStatus status, const char* body, int leng
 
 void VideoManager::stopUpload()
 {
+    ++m_uploadGeneration;
     QMCallJavaVoid(kManagerClass, "stopUpload");
 }
 
@@ -263,8 +269,7 @@ std::string VideoManager::shareTitle(const std::string& deck, int correct)
 
 void VideoManager::onUploadFinish(const char* videoId)
 {
-    PlayRound* round = PlayRound::shared();
-    std::string title = shareTitle(round->getChannel(), round->getCorrectCnt());
+    std::string title = shareTitle(PlayRound::shared()->getChannel(), m_uploadCorrectCount);
     // The id comes from the network: it must not change the page addresses.
     std::string id = QMUrlEncode(videoId ? videoId : "");
     const engine::Settings& settings = engine::Settings::shared();

@@ -3,6 +3,7 @@
 #include "engine/base/Ref.h"
 #include "framework/QMHttpStatus.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,8 @@ public:
     void saveImg();
     void save();
     void replay();
-    void upload(const char* path, bool candidate);
+    // correctCount goes into the share page's title of this upload.
+    void upload(const char* path, bool candidate, int correctCount);
     void stopUpload();
     void memoryStartUpload(const char* path);
     void generateTempVideo(const char* path, bool flag);
@@ -106,4 +108,7 @@ private:
     VideoviewDelegate* m_videoviewDelegate = nullptr;
     std::vector<std::string> m_albumList;
     std::string m_uploadPath;
+    int m_uploadCorrectCount = 0;
+    // Bumped by every upload and stop: a token answer of an older one is dropped.
+    std::intptr_t m_uploadGeneration = 0;
 };

@@ -13,10 +13,13 @@
 #include "host/DesktopHost.h"
 #include "host/JavaBridge.h"
 #include "video/VideoManager.h"
+#include "game/PlayRound.h"
 #include "video/VideoManagerDelegate.h"
 #include "video/VideoSaveDelegate.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include <cstdlib>
 #include <filesystem>
@@ -291,6 +294,7 @@ protected:
         m_savedSite = engine::Settings::shared().getString("videoSite");
         QMConfig::shared()->setKey(kKeyText);
         m_server.server().Get("/access_token", [this](const httplib::Request&, httplib::Response& response) {
+            ++m_tokens;
             if (m_tokenStatus != 200) {
                 response.status = m_tokenStatus;
                 return;
@@ -308,6 +312,7 @@ protected:
                 m_token = request.get_file_value("token").content;
             if (request.has_file("file"))
                 m_uploaded = request.get_file_value("file").content;
+            ++m_uploads;
             if (m_uploadFails) {
                 response.status = 500;
                 return;
@@ -343,6 +348,8 @@ protected:
 
     httptest::LoopbackServer m_server;
     int m_tokenStatus = 200;
+    std::atomic<int> m_uploads{0};
+    std::atomic<int> m_tokens{0};
     bool m_uploadFails = false;
     std::string m_token;
     std::string m_uploaded;
@@ -354,7 +361,7 @@ TEST_F(VideoUploadTest, UploadReportsProgressThenFinishWithTheVideoAddresses)
 {
     MessageLog log;
     VideoManager* manager = VideoManager::shared();
-    manager->upload(VideoManager::videoPath(), true);
+    manager->upload(VideoManager::videoPath(), true, 4);
     ASSERT_TRUE(framesUntil([&] { return log.has(QMMessageUploadFinished) || log.has(QMMessageUploadFailed); }));
     EXPECT_FALSE(log.has(QMMessageUploadFailed));
     EXPECT_TRUE(log.has(QMMessageUploadProgress));
@@ -370,6 +377,31 @@ TEST_F(VideoUploadTest, UploadReportsProgressThenFinishWithTheVideoAddresses)
     EXPECT_EQ(manager->getYoukuUrl(), m_server.url("/video/id_XNDk5"));
     EXPECT_EQ(manager->getVideoUrl().rfind(m_server.url("/index.html?vid=XNDk5&title="), 0), 0u)
         << manager->getVideoUrl();
+    // The count the caller gave, not the last round's.
+    EXPECT_EQ(manager->getVideoUrl().substr(manager->getVideoUrl().find("&title=") + 7),
+              VideoManager::shareTitle(PlayRound::shared()->getChannel(), 4));
+}
+
+TEST_F(VideoUploadTest, ATokenArrivingAfterTheStopStartsNothing)
+{
+    MessageLog log;
+    VideoManager* manager = VideoManager::shared();
+    manager->upload(VideoManager::videoPath(), false, 1);
+    manager->stopUpload();
+    // The next upload's token comes after the stopped one's.
+    manager->upload(VideoManager::videoPath(), false, 2);
+    ASSERT_TRUE(framesUntil([&] { return log.has(QMMessageUploadFinished) || log.has(QMMessageUploadFailed); }));
+    EXPECT_TRUE(log.has(QMMessageUploadFinished));
+    EXPECT_EQ(m_uploads.load(), 1);
+
+    manager->upload(VideoManager::videoPath(), false, 3);
+    manager->stopUpload();
+    MessageLog after;
+    // Some frames after the stopped token's answer: nothing reached the site or the screens.
+    int frames = 0;
+    ASSERT_TRUE(framesUntil([&] { return m_tokens.load() >= 3 && ++frames > 50; }));
+    EXPECT_TRUE(after.entries.empty());
+    EXPECT_EQ(m_uploads.load(), 1);
 }
 
 TEST_F(VideoUploadTest, FailuresPostMessageTwo)
@@ -385,7 +417,7 @@ TEST_F(VideoUploadTest, FailuresPostMessageTwo)
         m_uploadFails = c.uploadFails;
         m_uploaded.clear();
         MessageLog log;
-        VideoManager::shared()->upload(VideoManager::videoPath(), false);
+        VideoManager::shared()->upload(VideoManager::videoPath(), false, 0);
         ASSERT_TRUE(framesUntil([&] { return log.has(QMMessageUploadFailed); }));
         EXPECT_FALSE(log.has(QMMessageUploadFinished));
         EXPECT_FALSE(VideoManager::shared()->getUploading());
