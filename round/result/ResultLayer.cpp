@@ -2,6 +2,8 @@
 
 #include "round/result/ResultLayerDelegate.h"
 #include "round/result/ResultLayerScreenShotDelegate.h"
+#include "round/detail/VideoDetailLayer.h"
+#include "round/detail/VideoDetailLayerDelegate.h"
 
 #include "ui/CallLambda.h"
 #include "ui/QMButton.h"
@@ -666,6 +668,22 @@ void ResultLayer::onSave(Ref*)
         Analyse::shared()->newbieStartSaveVideo();
 }
 
-// Not built yet: the video detail screen over this one.
-void ResultLayer::onShowDetailVideoLayer(Ref*) {}
+void ResultLayer::onShowDetailVideoLayer(Ref*)
+{
+    if (getChildByTag(kDetailLayerTag))
+        return;
+    QMSound::shared()->playEffect("res/sound/Button.mp3");
+    QMSound::shared()->stopMusic();
+    VideoDetailLayer* detail = VideoDetailLayer::create();
+    if (!detail)
+        return;
+    detail->setVideoPath(VideoManager::videoPath());
+    detail->setTag(kDetailLayerTag);
+    detail->setDelegate(dynamic_cast<VideoDetailLayerDelegate*>(this));
+    detail->setVideoTimeFilePath(VideoManager::videoSliceTimePath());
+    // The panel's buttons stay off until the detail screen has gone.
+    setButtonsTouchEnable(false);
+    addChild(detail, 100);
+    m_videoPlaying = true;
+}
 
