@@ -1,4 +1,5 @@
 #include "video/VideoRender.h"
+#include "video/TextureBlur.h"
 
 #include "engine/base/Array.h"
 #include "engine/platform/Log.h"
@@ -7,6 +8,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
 #include "video/FaceRecognizer.h"
 #include "video/PreviewLayer.h"
 #include "video/VideoAvatarLayer.h"
@@ -207,4 +209,59 @@ void VideoRender::onFaceRecognizeNone()
 {
     if (m_animateLayer)
         m_animateLayer->placeDefaultAvatar();
+}
+
+void VideoRender::renderLastFrame(unsigned char* frameBuffer)
+{
+    const int w = VideoManager::videoWidth();
+    const int h = VideoManager::videoHeight();
+    if (!m_preview || !m_renderTexture || !frameBuffer || w <= 0 || h <= 0)
+        return;
+    const Point ownPosition = m_preview->getPosition();
+    const float ownScaleX = m_preview->getScaleX();
+    const float ownScaleY = m_preview->getScaleY();
+    const bool ownFlipY = m_preview->isFlipY();
+    m_preview->setPosition(static_cast<float>(w) / 2, static_cast<float>(h) / 2);
+    m_preview->setScale(1);
+    if (m_overlay)
+        m_overlay->setVisible(true);
+    if (m_animateLayer)
+        m_animateLayer->beforeRender();
+
+    // The camera alone, then blurred, then the overlay over it.
+    m_preview->setFlipY(!ownFlipY);
+    m_renderTexture->beginWithClear(0, 0, 0, 1);
+    m_preview->visit();
+    m_renderTexture->end();
+    m_preview->setFlipY(ownFlipY);
+    RefPtr<Sprite> blurred(TextureBlur::create(m_renderTexture->getTexture(), 18, 1));
+    setProgramAll(m_overlay, m_program);
+    const float overlayScaleY = m_overlay ? m_overlay->getScaleY() : 1;
+    if (m_overlay)
+        m_overlay->setScaleY(-overlayScaleY);
+    m_renderTexture->beginWithClear(0, 0, 0, 1);
+    if (blurred) {
+        if (m_program)
+            blurred->setShaderProgram(m_program);
+        blurred->setPosition(Point(static_cast<float>(w) / 2, static_cast<float>(h) / 2));
+        // Upside down like the overlay, so the read-back's first row is the top.
+        blurred->setFlipY(true);
+        blurred->visit();
+    }
+    if (m_overlay)
+        m_overlay->visit();
+    glPixelStorei(GL_PACK_ALIGNMENT, 8);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 8);
+    m_renderTexture->readPixels(frameBuffer, 0, 0, w, h);
+    m_renderTexture->end();
+    if (m_overlay)
+        m_overlay->setScaleY(overlayScaleY);
+
+    m_preview->setPosition(ownPosition);
+    m_preview->setScaleX(ownScaleX);
+    m_preview->setScaleY(ownScaleY);
+    if (m_overlay)
+        m_overlay->setVisible(false);
+    if (m_animateLayer)
+        m_animateLayer->afterRender();
 }

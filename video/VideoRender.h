@@ -49,6 +49,8 @@ public:
 
     // Composes one frame into frameBuffer ((w x h + 4) x 4 bytes at least).
     void render(unsigned char* frameBuffer);
+    // A closing frame: the camera picture blurred, the overlay on top.
+    void renderLastFrame(unsigned char* frameBuffer);
     // One of the avatar numbers 0..11 not drawn yet; -1 when all are.
     int randomAvatarIndex();
 

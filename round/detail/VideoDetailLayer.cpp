@@ -4,6 +4,7 @@
 #include "round/detail/VideoImageCell.h"
 #include "ui/CallLambda.h"
 #include "video/CaptureManager.h"
+#include "video/VideoCaptureSprite.h"
 #include "video/VideoManager.h"
 #include "video/VideoPlayer.h"
 #include "game/Analysis.h"
@@ -40,7 +41,7 @@
 
 using namespace engine;
 
-bool VideoDetailLayer::isBack = false;
+std::atomic<bool> VideoDetailLayer::isBack{false};
 
 namespace {
 
@@ -108,6 +109,7 @@ VideoDetailLayer* VideoDetailLayer::createWithSavedVideo(const std::string& path
 VideoDetailLayer::VideoDetailLayer()
 {
     isBack = false;
+    VideoCaptureSprite::setLeavingQuery([] { return isBack.load(); });
     m_previewImageCachePath = QMStringFromFormat("%u/", QMGetCurrentTimeMS());
     FileUtils::getInstance()->createDirectories(FileUtils::getInstance()->getWritablePath() + m_previewImageCachePath);
     m_shareCorrectNum = PlayRound::shared()->getCorrectCnt();

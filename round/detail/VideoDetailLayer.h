@@ -12,6 +12,7 @@
 #include "engine/widgets/TableViewDataSource.h"
 #include "engine/widgets/TableViewDelegate.h"
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,7 @@ public:
     static constexpr const char* _sliceVideoPath = "sliceVideo.mp4";
 
     // Set once a detail screen is being left; read by the frame grabs.
-    static bool isBack;
+    static std::atomic<bool> isBack;
 
     static VideoDetailLayer* create();
     // For a video of the gallery's album (the memories screen): its path,

@@ -163,4 +163,20 @@ TEST_F(VideoRenderTest, AfterTheLastFrameNoticeNothingIsDrawnAndCaptureStops)
         ASSERT_EQ(byte, 7);
 }
 
+TEST_F(VideoRenderTest, ClosingFrameIsTheBlurredCameraUnderTheOverlay)
+{
+    m_render->renderLastFrame(m_buffer.data());
+    // Far from the red-blue edge the colours stay, upright like a composed frame.
+    EXPECT_TRUE(rendertest::colorNear(recorded(kW / 2, 1), engine::Color4B(255, 8, 8, 255), 12));
+    EXPECT_TRUE(rendertest::colorNear(recorded(kW / 2, kH - 2), engine::Color4B(8, 8, 255, 255), 12));
+    // At the edge they mix.
+    const engine::Color4B edge = recorded(kW / 2, kH / 2);
+    EXPECT_GT(edge.r, 40);
+    EXPECT_GT(edge.b, 40);
+    EXPECT_TRUE(rendertest::colorNear(recorded(3, 3), engine::Color4B(255, 255, 0, 255), 2));
+    EXPECT_EQ(m_preview->getPosition().x, 100);
+    EXPECT_FALSE(m_preview->isFlipY());
+    EXPECT_FALSE(m_overlay->isVisible());
+}
+
 } // namespace
