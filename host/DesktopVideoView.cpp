@@ -371,8 +371,11 @@ void DesktopVideoView::drawFrame(float dt)
         engine::RefPtr<engine::Sprite> sprite(engine::Sprite::createWithTexture(view->texture.get()));
         if (!sprite)
             continue;
-        float scaleX = width / decoder->width();
-        float scaleY = height / decoder->height();
+        const engine::Size picture = sprite->getContentSize();
+        if (picture.width <= 0 || picture.height <= 0)
+            continue;
+        float scaleX = width / picture.width;
+        float scaleY = height / picture.height;
         if (view->keepRatio)
             scaleX = scaleY = std::min(scaleX, scaleY);
         sprite->setScaleX(scaleX);

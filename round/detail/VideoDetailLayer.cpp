@@ -302,7 +302,9 @@ void VideoDetailLayer::onEnter()
             }
         }
     }
-    m_still->setScale(s);
+    // A still picture of another size than the camera's still fills the video's place.
+    const float stillWidth = m_still->getContentSize().width;
+    m_still->setScale(stillWidth > 0 ? m_videoWidth / stillWidth : s);
     m_still->setPosition(Point(win.width / 2, m_barHeight + (win.height - m_barHeight) / 2));
     m_frameCounter = 0;
     m_playerCreated = false;

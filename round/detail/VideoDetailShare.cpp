@@ -15,10 +15,11 @@ constexpr int kWeChatChat = 2;
 constexpr int kWeChatMoments = 3;
 constexpr int kProgressZ = 30;
 
-// The stand-in progress popup's close button cancels the screen's upload.
+// The stand-in progress popup's close button cancels the screen's upload;
+// the popup is the screen's child, so the screen outlives its taps.
 class CancelForwarder : public UploadProgressLayerDelegate {
 public:
-    engine::RefPtr<VideoDetailLayer> screen;
+    VideoDetailLayer* screen = nullptr;
     void uploadProgressLayerCancel() override
     {
         if (screen)

@@ -100,8 +100,8 @@ struct Opener : VideoDetailLayerDelegate {
     }
     void onSave(engine::Ref*) override {}
     bool getHasUploaded() override { return false; }
-    void setHasUploadedInfo(bool, std::string url) override { uploadedUrl = url; }
-    void setSaveVideoInfo(std::string path) override { savedPath = path; }
+    void setHasUploadedInfo(bool, const std::string& url) override { uploadedUrl = url; }
+    void setSaveVideoInfo(const std::string& path) override { savedPath = path; }
     VideoDetailLayer* screen = nullptr;
     int backs = 0;
     std::string uploadedUrl;
