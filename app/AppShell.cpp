@@ -95,8 +95,9 @@ bool parseShellOptions(int argc, char** argv, ShellOptions& options, std::string
             const char* v = value("--showcase");
             if (!v)
                 return false;
-            if (std::string(v) != "ui" && std::string(v) != "result") {
-                error = "--showcase knows only \"ui\" and \"result\"";
+            if (std::string(v) != "ui" && std::string(v) != "result"
+                && std::string(v) != "detail") {
+                error = "--showcase knows only \"ui\", \"result\" and \"detail\"";
                 return false;
             }
             options.showcase = v;
@@ -107,7 +108,7 @@ bool parseShellOptions(int argc, char** argv, ShellOptions& options, std::string
             options.screenshotDir = v;
         } else {
             error = "unknown argument " + arg
-                + " (use --headless, --script FILE, --frames N, --fixed-clock, --screenshots DIR, --showcase ui|result)";
+                + " (use --headless, --script FILE, --frames N, --fixed-clock, --screenshots DIR, --showcase ui|result|detail)";
             return false;
         }
     }

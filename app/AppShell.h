@@ -22,6 +22,7 @@ struct ShellOptions {
     std::string screenshotDir; // where script screenshots go; data root by default
     std::string showcase;      // "ui": the UI kit's showcase instead of the game's first scene;
                                // "result": the main screen handed a scored round
+                               // "detail": a made-up round's result screen alone
 };
 
 // Reads the command line; false (with a message) on a bad argument.

@@ -3,6 +3,7 @@
 #include "app/AppShell.h"
 #include "app/ResultShowcase.h"
 #include "app/UiShowcase.h"
+#include "app/DetailShowcase.h"
 
 #include "engine/platform/Application.h"
 #include "engine/platform/Director.h"
@@ -72,6 +73,8 @@ int main(int argc, char** argv)
         GameRegisterNatives(app::createUiShowcase, mainScreenReturns);
     else if (options.showcase == "result")
         GameRegisterNatives(app::createResultShowcase, mainScreenReturns);
+    else if (options.showcase == "detail")
+        GameRegisterNatives(app::createDetailShowcase, mainScreenReturns);
     else
         GameRegisterNatives([] { return static_cast<engine::Scene*>(AndroidLaunchScene::create()); }, mainScreenReturns);
 
