@@ -17,6 +17,7 @@
 #include "engine/widgets/TableView.h"
 
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <chrono>
 #include <fstream>
@@ -264,6 +265,41 @@ TEST_F(VideoDetailUploadTest, CancelBeforeOrAfterTheTokenUploadsOrSharesNothingA
     EXPECT_TRUE(engine::getMessageBoxHistory().empty());
     EXPECT_FALSE(screen->isUploading());
     EXPECT_TRUE(screen->getIsUploadCancel());
+}
+
+TEST_F(VideoDetailUploadTest, TheSavedRecordLearnsTheUploadOnlyFromAFileThatParses)
+{
+    startServer();
+    const std::string file = engine::FileUtils::getInstance()->getWritablePath() + "videoInfo/information.json";
+    engine::FileUtils::getInstance()->createDirectories(engine::FileUtils::getInstance()->getWritablePath() + "videoInfo/");
+    auto read = [&file] {
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    VideoDetailLayer* screen = open();
+    screen->setShareChannel(2);
+    screen->setVideoHasSaved(true);
+    screen->setVideoUrlTemp("/sdcard/DCIM/mine.mp4");
+
+    std::ofstream(file) << "[{\"videoUrl\": \"/sdcard/DCIM/mine.mp4\", \"hasUpload\": fal";
+    const std::string broken = read();
+    screen->goShareVideo();
+    ASSERT_TRUE(stepUntil([&] { return sharedUrls().size() == 1; }));
+    EXPECT_EQ(read(), broken);
+
+    std::ofstream(file) << R"([{"videoUrl": "/sdcard/DCIM/other.mp4", "hasUpload": false, "sliceUrl": ["", "", ""]},
+        {"videoUrl": "/sdcard/DCIM/mine.mp4", "hasUpload": false, "shareUrl": "", "sliceUrl": ["", "", ""]}])";
+    selectWord(screen, 2);
+    screen->goShareVideo();
+    ASSERT_TRUE(stepUntil([&] { return sharedUrls().size() == 2; }));
+    Json::Value records;
+    std::istringstream(read()) >> records;
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0]["sliceUrl"][2].asString(), "");
+    EXPECT_EQ(records[1]["sliceUrl"][2].asString(), sharedUrls()[1]);
+    EXPECT_FALSE(records[1]["hasUpload"].asBool()); // a clip is not the whole video
 }
 
 } // namespace
