@@ -21,7 +21,7 @@ struct ShellOptions {
     bool fixedClock = false; // frames of exactly 1/60 s instead of wall time
     std::string screenshotDir; // where script screenshots go; data root by default
     std::string showcase;      // "ui": the UI kit's showcase instead of the game's first scene;
-                               // "result": the main screen handed a scored round
+                               // "result": the main screen handed a scored round;
                                // "detail": a made-up round's result screen alone
 };
 
