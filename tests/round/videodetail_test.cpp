@@ -6,6 +6,7 @@
 #include "round/detail/VideoDetailLayer.h"
 #include "round/detail/VideoDetailLayerDelegate.h"
 #include "round/detail/VideoImageCell.h"
+#include "round/detail/UploadProgressLayerDelegate.h"
 #include "video/CaptureManager.h"
 #include "video/VideoManager.h"
 #include "video/VideoPlayer.h"
@@ -19,6 +20,7 @@
 #include "engine/input/InputInjection.h"
 #include "engine/platform/HostEventQueue.h"
 #include "engine/platform/MessageBox.h"
+#include "engine/platform/NotificationCenter.h"
 #include "engine/text/LabelTTF.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItemSprite.h"
@@ -449,6 +451,47 @@ TEST_F(VideoDetailTest, UploadProgressShowsThePaddedPercent)
     EXPECT_EQ(popup->getPercentLabel()->getString(), " 7%");
     QMMessageManager::shared()->postMessage(QMMessageUploadProgress, reinterpret_cast<void*>(42));
     EXPECT_EQ(popup->getPercentLabel()->getString(), "42%");
+}
+
+struct ProgressEnds : UploadProgressLayerDelegate {
+    void uploadProgressLayerCancel() override { ++cancels; }
+    void uploadProgressLayerFinished() override { ++finished; }
+    void uploadProgressLayerFailed() override { ++failed; }
+    int cancels = 0, finished = 0, failed = 0;
+};
+
+TEST_F(VideoDetailTest, UploadProgressPopupClosesOnTheUploadsEndAndTellsItsDelegate)
+{
+    for (int end : {QMMessageUploadFinished, QMMessageUploadFailed}) {
+        SCOPED_TRACE(end);
+        engine::Scene* scene = runScene();
+        ProgressEnds ends;
+        UploadProgressLayer* popup = UploadProgressLayer::createWithText("上传中");
+        popup->setDelegate(&ends);
+        scene->addChild(popup);
+        frames(30);
+        QMMessageManager::shared()->postMessage(end, nullptr);
+        frames(30);
+        EXPECT_EQ(popup->getParent(), nullptr);
+        EXPECT_EQ(ends.finished, end == QMMessageUploadFinished ? 1 : 0);
+        EXPECT_EQ(ends.failed, end == QMMessageUploadFailed ? 1 : 0);
+    }
+}
+
+TEST_F(VideoDetailTest, ACellShowsAPictureGrabbedLaterForItsTime)
+{
+    m_fake.forget(kHelper, "getImageFromVideo"); // no picture at first: "加载中"
+    VideoDetailLayer* screen = open();
+    auto* cell = dynamic_cast<VideoImageCell*>(screen->getTable()->cellAtIndex(0));
+    ASSERT_TRUE(cell);
+    EXPECT_TRUE(cell->getChildByTag(VideoDetailLayer::kLoadingTag));
+    EXPECT_EQ(cell->getImageIndex(), 3.2f);
+    const std::vector<std::uint8_t> png = pngOf(8, 6);
+    std::ofstream(screen->thumbnailPath(3.2f), std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    engine::NotificationCenter::getInstance()->postNotification("CaptureVideoImageSuccess");
+    EXPECT_FALSE(cell->getChildByTag(VideoDetailLayer::kLoadingTag));
+    EXPECT_TRUE(cell->getChildByTag(VideoDetailLayer::kThumbnailTag));
 }
 
 } // namespace
