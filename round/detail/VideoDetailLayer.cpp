@@ -814,9 +814,11 @@ void VideoDetailLayer::leave()
     clearListeners();
     isBack = true;
     unschedule(schedule_selector(VideoDetailLayer::delayUpdate));
-    if (m_delegate) {
-        // The opener removes the screen inside this call.
-        RefPtr<VideoDetailLayer> keep(this);
+    // The opener removes the screen inside this call; without one the
+    // screen must not strand the player on a dead screen.
+    RefPtr<VideoDetailLayer> keep(this);
+    if (m_delegate)
         m_delegate->onBackParentLayer();
-    }
+    else
+        removeFromParentAndCleanup(true);
 }
