@@ -815,8 +815,10 @@ void VideoDetailLayer::leave()
     isBack = true;
     unschedule(schedule_selector(VideoDetailLayer::delayUpdate));
     // The opener removes the screen inside this call; without one the
-    // screen must not strand the player on a dead screen.
-    RefPtr<VideoDetailLayer> keep(this);
+    // screen must not strand the player on a dead screen. Either way it is
+    // inside its own button's handler: it stays until the frame ends.
+    retain();
+    autorelease();
     if (m_delegate)
         m_delegate->onBackParentLayer();
     else
