@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # From the result screen into the video detail screen: replay a word, save
 # the video to the gallery, cut and upload that word's clip to the local
-# game server with its progress popup, and share the link.
+# game server with its progress popup, share the link, and go back.
 # Arguments: the executable, the devserver, the source tree.
 set -euo pipefail
 exe="$1"
@@ -54,6 +54,10 @@ expect UploadProgressLayer
 wait 150
 expect-not UploadProgressLayer ShareYoukuLayer
 expect VideoDetailLayer
+back
+wait 5
+expect-not VideoDetailLayer
+expect ResultLayer
 SCRIPT
 TUMBLEQUIZ_HOME="$home" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
   "$exe" --headless --showcase detail --script "$home/script.txt" --screenshots "$home" > "$home/log.txt" 2>&1 \
@@ -68,4 +72,6 @@ grep -q '"videoUrl"' "$home/files/videoInfo/information.json" || fail "no saved-
 grep -q "Video Slice Time 00:00:03=== duration 00:00:02" "$home/log.txt" || fail "the clip was not cut"
 test -s "$home/files/sliceVideo.mp4" || fail "no clip file"
 grep -q '"command":"QMShareShareURL".*index.html?vid=' "$home/outbox.jsonl" || fail "the link was not shared"
+# Back from the chat app: the day's first share is rewarded.
+grep -q "MessageBox \[分享成功\]: 分享奖励药丸10！" "$home/log.txt" || fail "no share reward on return"
 echo "video detail ok"
