@@ -126,6 +126,9 @@ protected:
         m_fake.answer(kHelper, "getImageFromVideo", host::Value(pngOf(64, 48)));
         m_fake.answer(kHelper, "getIsViewAlive", host::Value(true));
         m_dir = uitest::tempDir("detail");
+        // Tests run side by side: each has its own files.
+        m_savedWritable = engine::FileUtils::getInstance()->getWritablePath();
+        engine::FileUtils::getInstance()->setWritablePath(uitest::tempDir("files"));
         engine::clearMessageBoxHistory();
         CaptureManager::shared()->setIsCaptureAvailable(true);
         playWords("详情测试", {"苹果", "香蕉", "西瓜"});
@@ -135,6 +138,7 @@ protected:
         m_fake.uninstall();
         VideoManager::shared()->setVideoviewDelegate(nullptr);
         VideoManager::shared()->setSaveDelegate(nullptr);
+        engine::FileUtils::getInstance()->setWritablePath(m_savedWritable);
         RoundGLTest::TearDown();
     }
     std::string writeTimes(const std::string& json)
@@ -163,6 +167,7 @@ protected:
     host::FakeHost m_fake;
     Opener m_opener;
     std::string m_dir;
+    std::string m_savedWritable;
 };
 
 TEST_F(VideoDetailTest, StartsThePlayerLateAndShowsOneCellPerWord)

@@ -53,6 +53,9 @@ protected:
     {
         RoundGLTest::SetUp();
         m_dir = uitest::tempDir("upload");
+        // Tests run side by side: each has its own files.
+        m_savedWritable = engine::FileUtils::getInstance()->getWritablePath();
+        engine::FileUtils::getInstance()->setWritablePath(uitest::tempDir("files"));
         engine::clearMessageBoxHistory();
         playWords("上传测试", {"苹果", "香蕉", "西瓜"});
         m_video = m_dir + "round.mp4";
@@ -69,6 +72,7 @@ protected:
             m_server->stop();
         engine::Settings::shared().set("gameWebServer", m_savedServer);
         engine::Settings::shared().set("videoSite", m_savedSite);
+        engine::FileUtils::getInstance()->setWritablePath(m_savedWritable);
         RoundGLTest::TearDown();
     }
     void startServer(DevServer::Options options = {})
@@ -151,6 +155,7 @@ protected:
     host::DesktopHost m_host;
     std::unique_ptr<DevServer> m_server;
     std::string m_dir;
+    std::string m_savedWritable;
     std::string m_video;
     std::string m_savedServer;
     std::string m_savedSite;
