@@ -16,6 +16,7 @@
 #include "host/DesktopHost.h"
 #include "host/FakeHost.h"
 #include "host/JavaBridge.h"
+#include "tools/devserver/DevServer.h"
 
 #include <gtest/gtest.h>
 
@@ -244,6 +245,34 @@ TEST_F(DesktopVideoViewTest, PlaysTheClipIntoTheNodesRectangleAndReportsItsEnd)
     EXPECT_EQ(seen.front(), VideoPlayer::EventType::PLAYING);
     EXPECT_EQ(seen.back(), VideoPlayer::EventType::COMPLETED);
     EXPECT_GE(player->currentPlaybackTime(), 0.9);
+}
+
+TEST_F(DesktopVideoViewTest, PlaysAVideoOfTheLocalServerByItsUrl)
+{
+    const std::string dir = videotest::tempDir("served");
+    ASSERT_TRUE(videotest::recordClip(dir + "clip.mp4", 64, 48, 0.5));
+    DevServer::Options options;
+    options.port = 0;
+    options.settingsPath = std::string(TQ_SOURCE_DIR) + "/res/settings.json";
+    options.videoDir = dir;
+    DevServer server(options);
+    ASSERT_TRUE(server.load() && server.start()) << server.error();
+
+    RefPtr<engine::Node> root(engine::Node::create());
+    VideoPlayer* player = VideoPlayer::create();
+    player->setContentSize(Size(64, 48));
+    root->addChild(player);
+    player->setURL(server.baseUrl() + "video/files/clip.mp4");
+    player->play();
+    frame(root.get());
+    EXPECT_TRUE(player->isPlaying());
+    RefPtr<engine::Image> grab(player->captureImageAtTime(0.2f));
+    ASSERT_TRUE(grab);
+    EXPECT_EQ(grab->getHeight(), 48);
+    for (int i = 0; i < 30 && !player->getIsStoped(); ++i)
+        frame(root.get());
+    EXPECT_TRUE(player->getIsStoped());
+    server.stop();
 }
 
 } // namespace
