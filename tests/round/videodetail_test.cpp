@@ -499,4 +499,31 @@ TEST_F(VideoDetailTest, ACellShowsAPictureGrabbedLaterForItsTime)
     EXPECT_TRUE(cell->getChildByTag(VideoDetailLayer::kThumbnailTag));
 }
 
+TEST_F(VideoDetailTest, ASavedVideoOpensWithItsRecordsStateAndCount)
+{
+    VideoInfo record;
+    record.videoUrl = "/sdcard/DCIM/old.mp4";
+    record.shareUrl = "http://x/index.html?vid=old";
+    record.hasUpload = true;
+    record.iCorrectCnt = 9;
+    record.videoTimeFilePath = "VideoTime/1234";
+    std::vector<SliceVideoInfo> clips(2);
+    RefPtr<VideoDetailLayer> screen(VideoDetailLayer::createWithSavedVideo(record.videoUrl, record, 9, &clips));
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->getVideoPath(), "/sdcard/DCIM/old.mp4");
+    EXPECT_EQ(screen->getVideoUrlTemp(), "/sdcard/DCIM/old.mp4");
+    EXPECT_EQ(screen->getShareCorrectNum(), 9);
+    EXPECT_TRUE(screen->getVideoUploaded());
+    EXPECT_TRUE(screen->getVideoHasSaved());
+    EXPECT_FALSE(screen->getIsShowSaveBtn());
+    EXPECT_EQ(VideoManager::shared()->getVideoUrl(), record.shareUrl);
+    EXPECT_EQ(screen->getVideoTimeFilePath(), engine::FileUtils::getInstance()->getWritablePath() + "VideoTime/1234");
+    EXPECT_EQ(&screen->getSliceVideoInfo(), &clips);
+    // Not uploaded: nothing is taken over.
+    record.hasUpload = false;
+    RefPtr<VideoDetailLayer> fresh(VideoDetailLayer::createWithSavedVideo(record.videoUrl, record, 9, nullptr));
+    EXPECT_FALSE(fresh->getVideoUploaded());
+    EXPECT_TRUE(fresh->getSliceVideoInfo().empty());
+}
+
 } // namespace
