@@ -679,8 +679,19 @@ void ResultLayer::onShowDetailVideoLayer(Ref*)
         return;
     detail->setVideoPath(VideoManager::videoPath());
     detail->setTag(kDetailLayerTag);
-    detail->setDelegate(dynamic_cast<VideoDetailLayerDelegate*>(this));
+    detail->setDelegate(this);
+    // Clips uploaded in one detail screen are known to the next.
+    detail->setVecSliceVideoInfo(&m_sliceVideoInfo);
+    detail->setSaveButtonEnable(!m_videoSaved);
     detail->setVideoTimeFilePath(VideoManager::videoSliceTimePath());
+    if (m_videoSaved) {
+        detail->setVideoHasSaved(true);
+        detail->setVideoUrlTemp(m_detailVideoId);
+    }
+    if (m_uploaded) {
+        detail->setVideoUploaded(true);
+        detail->setCurShareUrl(m_detailShareUrl);
+    }
     // The panel's buttons stay off until the detail screen has gone.
     setButtonsTouchEnable(false);
     addChild(detail, 100);

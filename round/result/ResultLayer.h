@@ -6,6 +6,7 @@
 #include "round/result/SelectChannelLayerDelegate.h"
 #include "round/result/SelectContentLayerDelegate.h"
 #include "round/result/ShareTag.h"
+#include "game/SliceVideoInfo.h"
 
 #include "ui/QMLayer.h"
 #include "ui/SimpleScrollViewDelegate.h"
@@ -256,6 +257,8 @@ private:
     UiRollNum* m_pillNumber = nullptr;
     std::string m_detailShareUrl;
     std::string m_detailVideoId;
+    // The round's clip records, lent to every detail screen opened here.
+    std::vector<SliceVideoInfo> m_sliceVideoInfo;
     bool m_captureAvailable = false;
     bool m_videoSaved = false;
     bool m_uploaded = false;

@@ -2,6 +2,7 @@
 #include "video/video_test_support.h"
 
 #include "round/detail/ShareYoukuLayer.h"
+#include "round/result/ResultLayer.h"
 #include "round/detail/UploadProgressLayer.h"
 #include "round/detail/VideoDetailLayer.h"
 #include "round/detail/VideoDetailLayerDelegate.h"
@@ -524,6 +525,40 @@ TEST_F(VideoDetailTest, ASavedVideoOpensWithItsRecordsStateAndCount)
     RefPtr<VideoDetailLayer> fresh(VideoDetailLayer::createWithSavedVideo(record.videoUrl, record, 9, nullptr));
     EXPECT_FALSE(fresh->getVideoUploaded());
     EXPECT_TRUE(fresh->getSliceVideoInfo().empty());
+}
+
+TEST_F(VideoDetailTest, TheResultScreenLendsItsStateAndClipsAndTakesTheScreenBack)
+{
+    engine::Scene* scene = runScene();
+    ResultLayer* result = ResultLayer::create();
+    ASSERT_TRUE(result);
+    scene->addChild(result);
+    frames(1);
+    result->setSaveVideoInfo("/sdcard/DCIM/r.mp4");
+    result->setHasUploadedInfo(true, "http://127.0.0.1/index.html?vid=r");
+    result->onShowDetailVideoLayer(nullptr);
+    auto* detail = dynamic_cast<VideoDetailLayer*>(result->getChildByTag(ResultLayer::kDetailLayerTag));
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->getDelegate(), result);
+    EXPECT_TRUE(detail->getVideoHasSaved());
+    EXPECT_EQ(detail->getVideoUrlTemp(), "/sdcard/DCIM/r.mp4");
+    EXPECT_FALSE(detail->getSaveButtonStatus());
+    EXPECT_TRUE(detail->getVideoUploaded());
+    EXPECT_EQ(detail->getCurShareUrl(), "http://127.0.0.1/index.html?vid=r");
+    EXPECT_TRUE(result->getVideoPlaying());
+    std::vector<SliceVideoInfo>* clips = &detail->getSliceVideoInfo();
+    clips->push_back(SliceVideoInfo{true, "http://clip"});
+
+    detail->onBack(nullptr); // saved: no question
+    EXPECT_FALSE(QMAlertIsPending());
+    frames(1);
+    EXPECT_EQ(result->getChildByTag(ResultLayer::kDetailLayerTag), nullptr);
+
+    result->onShowDetailVideoLayer(nullptr);
+    detail = dynamic_cast<VideoDetailLayer*>(result->getChildByTag(ResultLayer::kDetailLayerTag));
+    ASSERT_TRUE(detail);
+    ASSERT_EQ(detail->getSliceVideoInfo().size(), 1u);
+    EXPECT_EQ(detail->getSliceVideoInfo()[0].url, "http://clip");
 }
 
 } // namespace
