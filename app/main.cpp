@@ -4,6 +4,7 @@
 #include "app/ResultShowcase.h"
 #include "app/UiShowcase.h"
 #include "app/DetailShowcase.h"
+#include "app/MemoryDetailLink.h"
 
 #include "engine/platform/Application.h"
 #include "engine/platform/Director.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv)
     CaptureRegisterNatives();
     VideoPlayerRegisterNatives();
     MainLayer::registerWithMainScene();
+    app::linkMemoryDetail();
     auto mainScreenReturns = [] {
         auto* scene = dynamic_cast<MainScene*>(engine::Director::getInstance()->getRunningScene());
         if (MainLayer* main = scene ? scene->getMainLayer() : nullptr)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "round/result/ProgressLayerDelegate.h"
+#include "round/result/SelectChannelLayerDelegate.h"
+#include "round/result/ShareTag.h"
 #include "game/SliceVideoInfo.h"
 #include "game/TQVinDaroDelegate.h"
 #include "game/TQWeiboDelegate.h"
@@ -37,12 +40,14 @@ class VideoDetailLayer : public engine::Layer,
                          public TQVinDaroDelegate,
                          public TQWeiboDelegate,
                          public QMShareDelegate,
+                         public SelectChannelLayerDelegate,
                          public VideoSaveDelegate,
+                         public ProgressLayerDelegate,
                          public engine::TableViewDataSource,
                          public engine::TableViewDelegate,
                          public VideoviewDelegate {
 public:
-    static constexpr int kNoShareChannel = 5;
+    static constexpr ShareTag kNoShareChannel = ShareTagNone;
     static constexpr int kAgreementTag = 1;
     static constexpr int kShareTipTag = 900;
     static constexpr int kSaveTipTag = 901;
@@ -78,12 +83,12 @@ public:
     void onAuthResult(bool) override {}
     void onShareSuccess() override {}
     void onShareFail() override {}
-    virtual void onShareChannelSelect(int tag);
-    virtual void onCloseSelectChannel();
+    void onShareChannelSelect(ShareTag tag) override;
+    void onCloseSelectChannel() override;
     void onSaveFinish(const char* path) override;
     void onSaveFail() override;
     void onCreateVideoviewSuccess() override;
-    virtual void progressLayerCancel();
+    void progressLayerCancel() override;
 
     bool getVideoUploaded() const { return m_videoUploaded; }
     void setVideoUploaded(bool uploaded) { m_videoUploaded = uploaded; }
@@ -91,8 +96,8 @@ public:
     void setVideoHasSaved(bool saved) { m_videoHasSaved = saved; }
     bool getConfirmSaveVideo() const { return m_confirmSaveVideo; }
     void setConfirmSaveVideo(bool confirm) { m_confirmSaveVideo = confirm; }
-    int getShareChannel() const { return m_shareChannel; }
-    void setShareChannel(int channel) { m_shareChannel = channel; }
+    ShareTag getShareChannel() const { return m_shareChannel; }
+    void setShareChannel(ShareTag channel) { m_shareChannel = channel; }
     VideoDetailLayerDelegate* getDelegate() const { return m_delegate; }
     void setDelegate(VideoDetailLayerDelegate* delegate) { m_delegate = delegate; }
     const std::string& getCurShareUrl() const { return m_curShareUrl; }
@@ -220,7 +225,7 @@ private:
     bool m_confirmSaveVideo = true;
     bool m_isShowSaveBtn = true;
     bool m_saveButtonStatus = true;
-    int m_shareChannel = kNoShareChannel;
+    ShareTag m_shareChannel = kNoShareChannel;
     int m_shareCorrectNum = 0;
     bool m_isUploadCancel = false;
     bool m_hasClickBack = false;

@@ -124,7 +124,7 @@ void VideoDetailLayer::onShare(Ref*)
         m_picker = VideoDetailShare::shared().openChannelPicker(this, Point(0.9f * win.width, m_barHeight + 10));
 }
 
-void VideoDetailLayer::onShareChannelSelect(int tag)
+void VideoDetailLayer::onShareChannelSelect(ShareTag tag)
 {
     if (tag == kNoShareChannel)
         return;

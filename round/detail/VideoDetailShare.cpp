@@ -1,76 +1,65 @@
 #include "round/detail/VideoDetailShare.h"
 
-#include "round/detail/UploadProgressLayer.h"
-#include "round/detail/UploadProgressLayerDelegate.h"
 #include "round/detail/VideoDetailLayer.h"
-#include "framework/QMFunctions.h"
-#include "framework/QMShare.h"
-
-#include "engine/base/Ref.h"
+#include "round/result/ProgressLayer.h"
+#include "round/result/SelectChannelLayer.h"
+#include "round/result/ShareManager.h"
 
 namespace {
 
-// WeChat chat, the picker's first scene.
-constexpr int kWeChatChat = 2;
-constexpr int kWeChatMoments = 3;
+constexpr int kPickerZ = 20;
 constexpr int kProgressZ = 30;
 
-// The stand-in progress popup's close button cancels the screen's upload;
-// the popup is the screen's child, so the screen outlives its taps.
-class CancelForwarder : public UploadProgressLayerDelegate {
-public:
-    VideoDetailLayer* screen = nullptr;
-    void uploadProgressLayerCancel() override
-    {
-        if (screen)
-            screen->progressLayerCancel();
-    }
-    void uploadProgressLayerFinished() override {}
-    void uploadProgressLayerFailed() override {}
-};
-
-CancelForwarder g_forwarder;
-
-VideoDetailShare makeStandIns()
+VideoDetailShare makeDefaults()
 {
     VideoDetailShare share;
-    // Until the channel picker is linked in, the first scene is chosen.
-    share.openChannelPicker = [](VideoDetailLayer* screen, engine::Point) -> engine::Node* {
-        screen->onShareChannelSelect(kWeChatChat);
-        return nullptr;
+    share.openChannelPicker = [](VideoDetailLayer* screen, engine::Point at) -> engine::Node* {
+        SelectChannelLayer* picker = SelectChannelLayer::create(true);
+        if (!picker)
+            return nullptr;
+        picker->setDelegare(screen);
+        picker->setChannelBgPos(at);
+        screen->addChild(picker, kPickerZ);
+        return picker;
     };
     share.openProgress = [](VideoDetailLayer* screen) -> engine::Node* {
-        UploadProgressLayer* popup = UploadProgressLayer::createWithText("");
+        ProgressLayer* popup = ProgressLayer::create();
         if (!popup)
             return nullptr;
-        popup->setEnableMaskTouch(false);
-        g_forwarder.screen = screen;
-        popup->setDelegate(&g_forwarder);
-        popup->setProgress(0);
+        popup->setPercentage(0);
+        popup->setDelegate(screen);
         screen->addChild(popup, kProgressZ);
         return popup;
     };
     share.setProgress = [](engine::Node* popup, int percent) {
-        if (auto* progress = dynamic_cast<UploadProgressLayer*>(popup))
-            progress->setProgress(percent);
+        if (auto* progress = dynamic_cast<ProgressLayer*>(popup))
+            progress->setPercentage(percent);
     };
     share.closeProgress = [](engine::Node* popup, std::function<void()> then) {
-        g_forwarder.screen = nullptr;
-        popup->removeFromParentAndCleanup(true);
-        if (then)
-            then();
+        auto* progress = dynamic_cast<ProgressLayer*>(popup);
+        if (!progress) {
+            popup->removeFromParentAndCleanup(true);
+            if (then)
+                then();
+            return;
+        }
+        engine::RefPtr<ProgressLayer> keep(progress);
+        progress->setDelegate(nullptr);
+        progress->showOut([keep, then] {
+            keep->removeFromParentAndCleanup(true);
+            if (then)
+                then();
+        });
     };
     share.hideProgress = [](engine::Node* popup) {
-        g_forwarder.screen = nullptr;
+        if (auto* progress = dynamic_cast<ProgressLayer*>(popup))
+            progress->setDelegate(nullptr);
         popup->removeFromParentAndCleanup(true);
     };
-    share.shareVideo = [](int channel, const std::string& url, const std::string& thumbnail, int correct) {
-        const std::string score = QMStringFromFormat("我在翻翻猜猜中猜对了%d个词，小伙伴都太会演了", correct);
-        if (channel == kWeChatMoments)
-            QMShare::shared()->shareURL(1, url.c_str(), thumbnail.c_str(), "嘿，发给你一段视频，快看这都是谁在用生命表演！",
-                                        score.c_str());
-        else if (channel == kWeChatChat)
-            QMShare::shared()->shareURL(0, url.c_str(), thumbnail.c_str(), score.c_str(), score.c_str());
+    share.shareVideo = [](ShareTag channel, const std::string& url, const std::string& thumbnail, int correct) {
+        ShareManager* manager = ShareManager::create();
+        manager->setCurShareChannel(channel);
+        manager->shareVideo(url, thumbnail, correct);
     };
     return share;
 }
@@ -79,6 +68,6 @@ VideoDetailShare makeStandIns()
 
 VideoDetailShare& VideoDetailShare::shared()
 {
-    static VideoDetailShare share = makeStandIns();
+    static VideoDetailShare share = makeDefaults();
     return share;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "round/result/ShareTag.h"
+
 #include "engine/base/Geometry.h"
 
 #include <functional>
@@ -11,8 +13,8 @@ class Node;
 class VideoDetailLayer;
 
 // Where the detail screen meets the sharing side: the channel picker, the
-// upload progress popup and the link share. Each has a stand-in until the
-// sharing screens are linked in; replace one by assigning it.
+// upload progress popup and the link share (the result screen's own), in
+// one place so that tests and other hosts can replace one by assigning it.
 struct VideoDetailShare {
     // Opens the picker as a child of the screen with its background at the
     // point; its answer comes back as onShareChannelSelect or
@@ -27,7 +29,7 @@ struct VideoDetailShare {
     // Hides the popup at once (failure, cancel).
     std::function<void(engine::Node* popup)> hideProgress;
     // Shares the uploaded video's page on the channel.
-    std::function<void(int channel, const std::string& url, const std::string& thumbnail, int correctCount)> shareVideo;
+    std::function<void(ShareTag channel, const std::string& url, const std::string& thumbnail, int correctCount)> shareVideo;
 
     static VideoDetailShare& shared();
 };

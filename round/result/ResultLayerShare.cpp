@@ -421,7 +421,7 @@ void ResultLayer::uploadVideo()
 {
     if (m_uploadRunning)
         return;
-    VideoManager::shared()->upload(VideoManager::videoPath(), false);
+    VideoManager::shared()->upload(VideoManager::videoPath(), false, PlayRound::shared()->getCorrectCnt());
     m_uploadCancelled = false;
     m_uploadRunning = true;
 }

@@ -656,7 +656,7 @@ void MemoryLayer::uploadVideo()
     if (m_uploadRunning)
         return;
     Analyse::shared()->startUpload(m_shareChannel, false);
-    VideoManager::shared()->upload(VideoManager::videoPath(), false);
+    VideoManager::shared()->upload(VideoManager::videoPath(), false, PlayRound::shared()->getCorrectCnt());
     m_uploadCancelled = false;
     m_uploadRunning = true;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # From the result screen into the video detail screen: replay a word, save
 # the video to the gallery, cut and upload that word's clip to the local
-# game server with its progress popup, share the link, and go back.
+# game server with its progress popup, share the link, and go back; then
+# open the saved video from the memories screen and share a clip of it.
 # Arguments: the executable, the devserver, the source tree.
 set -euo pipefail
 exe="$1"
@@ -30,9 +31,10 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 
-# The result screen's detail button; then a word's cell, save, share, and
-# the agreement's share button, at the layout's places for 1136 x 640; the
-# agreement slides out for half a second before the upload starts.
+# The result screen's detail button; then a word's cell, save, share, the
+# picker's WeChat chat and the agreement's share button, at the layout's
+# places for 1136 x 640; the agreement slides out for half a second before
+# the upload starts.
 cat > "$home/script.txt" <<'SCRIPT'
 wait 400
 expect ResultLayer
@@ -45,14 +47,18 @@ wait 30
 tap 1081 590
 wait 30
 tap 1041 80
-wait 40
+wait 30
+expect SelectChannelLayer
+screenshot picker.png
+tap 1022 352
+wait 50
 expect ShareYoukuLayer
 screenshot agreement.png
 tap 718 220
 wait 31
-expect UploadProgressLayer
+expect ProgressLayer
 wait 150
-expect-not UploadProgressLayer ShareYoukuLayer
+expect-not ProgressLayer ShareYoukuLayer
 expect VideoDetailLayer
 back
 wait 5
@@ -74,4 +80,39 @@ test -s "$home/files/sliceVideo.mp4" || fail "no clip file"
 grep -q '"command":"QMShareShareURL".*index.html?vid=' "$home/outbox.jsonl" || fail "the link was not shared"
 # Back from the chat app: the day's first share is rewarded.
 grep -q "MessageBox \[分享成功\]: 分享奖励药丸10！" "$home/log.txt" || fail "no share reward on return"
+# The same video from the memories screen: the main screen (the result
+# screen's back button), its videos button, the memory's tile; its word's
+# clip is cut from the saved copy, not from the latest recording.
+cat > "$home/memories.txt" <<'SCRIPT'
+wait 12s
+alert Ok
+wait 10
+tap 88 432
+wait 120
+tap 945 570
+wait 90
+expect MemoryLayer
+tap 568 320
+wait 90
+expect VideoDetailLayer VideoPlayer
+screenshot memory_detail.png
+tap 328 65
+wait 30
+tap 1041 80
+wait 30
+expect SelectChannelLayer
+tap 1022 352
+wait 50
+expect ShareYoukuLayer
+tap 718 220
+wait 180
+expect-not ProgressLayer ShareYoukuLayer
+expect VideoDetailLayer
+SCRIPT
+TUMBLEQUIZ_HOME="$home" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+  "$exe" --headless --showcase result --script "$home/memories.txt" --screenshots "$home" > "$home/memories_log.txt" 2>&1 \
+  || { cat "$home/memories_log.txt"; exit 1; }
+grep -q "Video Slice Time 00:00:01=== duration 00:00:02" "$home/memories_log.txt" || fail "the memory's clip was not cut"
+grep -q "from '$home/sdcard/DCIM/" "$home/memories_log.txt" || fail "the clip did not come from the saved video"
+test "$(grep -c '"command":"QMShareShareURL".*index.html?vid=' "$home/outbox.jsonl")" -ge 2 || fail "the memory's link was not shared"
 echo "video detail ok"

@@ -14,6 +14,7 @@
 #include "engine/platform/HostEventQueue.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/Settings.h"
+#include "engine/render/Image.h"
 #include "engine/widgets/TableView.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,10 @@ protected:
         playWords("上传测试", {"苹果", "香蕉", "西瓜"});
         m_video = m_dir + "round.mp4";
         ASSERT_TRUE(videotest::recordClip(m_video, 96, 64, 4.0));
+        // The share's thumbnail, as the share button leaves it.
+        std::vector<unsigned char> rgba(96 * 64 * 4, 180);
+        engine::RefPtr<engine::Image> still(engine::Image::createWithRawData(rgba.data(), 96, 64, false));
+        ASSERT_TRUE(still->saveToFile(VideoManager::videoImgPath(), false));
     }
     void TearDown() override
     {
@@ -169,7 +174,10 @@ TEST_F(VideoDetailUploadTest, AWordsClipIsCutFromTheShownVideoUploadedWithProgre
     engine::RefPtr<ProgressCount> progress(new ProgressCount());
     progress->release();
     selectWord(screen, 1);
-    screen->onShare(nullptr); // the stand-in picker picks WeChat chat, the agreement comes
+    screen->onShare(nullptr);
+    step(20);
+    ASSERT_TRUE(screen->getChildByTag(VideoDetailLayer::kAgreementTag) == nullptr);
+    screen->onShareChannelSelect(ShareTagWechatChat); // the picker's answer
     step(40);
     ASSERT_TRUE(screen->getChildByTag(VideoDetailLayer::kAgreementTag));
     screen->onAgreementEvent(nullptr, 1);
@@ -206,7 +214,7 @@ TEST_F(VideoDetailUploadTest, TheWholeVideosLinkStaysApartFromTheClipsLinks)
 {
     startServer();
     VideoDetailLayer* screen = open();
-    screen->setShareChannel(2);
+    screen->setShareChannel(ShareTagWechatChat);
     selectWord(screen, static_cast<unsigned>(-1));
     screen->goShareVideo();
     ASSERT_TRUE(stepUntil([&] { return sharedUrls().size() == 1; }));
@@ -232,7 +240,7 @@ TEST_F(VideoDetailUploadTest, AFailedUploadTellsThePlayerAndSharesNothing)
     options.failPaths = {"/video/upload"};
     startServer(options);
     VideoDetailLayer* screen = open();
-    screen->setShareChannel(2);
+    screen->setShareChannel(ShareTagWechatChat);
     screen->goShareVideo();
     ASSERT_TRUE(screen->getProgressPopup());
     ASSERT_TRUE(stepUntil([&] { return !engine::getMessageBoxHistory().empty(); }));
@@ -247,7 +255,7 @@ TEST_F(VideoDetailUploadTest, CancelBeforeOrAfterTheTokenUploadsOrSharesNothingA
 {
     startServer();
     VideoDetailLayer* screen = open();
-    screen->setShareChannel(2);
+    screen->setShareChannel(ShareTagWechatChat);
 
     // Before the token: the late token starts nothing.
     screen->goShareVideo();
@@ -284,7 +292,7 @@ TEST_F(VideoDetailUploadTest, TheSavedRecordLearnsTheUploadOnlyFromAFileThatPars
         return text.str();
     };
     VideoDetailLayer* screen = open();
-    screen->setShareChannel(2);
+    screen->setShareChannel(ShareTagWechatChat);
     screen->setVideoHasSaved(true);
     screen->setVideoUrlTemp("/sdcard/DCIM/mine.mp4");
 
