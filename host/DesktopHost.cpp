@@ -31,6 +31,11 @@ void DesktopHost::install()
             });
     installVideo();
     installQuitFlow();
+    // The Android API level; the featured videos need one above 11.
+    provide("com/pelmarigons/tumblequiz/Tools", "getOSVersion", "()I", [this](const std::vector<Value>&) {
+        const std::string level = setting("osVersion");
+        return Value(level.empty() ? 19 : std::atoi(level.c_str()));
+    });
     m_videoPlayer = std::make_unique<DesktopVideoPlayer>();
     provide(DesktopVideoPlayer::kNativeClass, "playLocalVideo", "(Ljava/lang/String;Z)V",
             [this](const std::vector<Value>& args) {
