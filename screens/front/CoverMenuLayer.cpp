@@ -1,5 +1,7 @@
 #include "screens/front/CoverMenuLayer.h"
 
+#include "screens/videos/ExcellentVideoLayer.h"
+
 #include "video/NKSystemVideoPlayer.h"
 
 #include "screens/front/InfoLayer.h"
@@ -67,6 +69,22 @@ void playEffect(const char* file) { QMSound::shared()->playEffect(file); }
 } // namespace
 
 void CoverMenuLayer::setFeaturedPanelHooks(FeaturedPanelHooks hooks) { featuredHooks() = std::move(hooks); }
+
+const CoverMenuLayer::FeaturedPanelHooks& CoverMenuLayer::gameFeaturedPanel()
+{
+    static const FeaturedPanelHooks hooks{
+        [](CoverMenuLayer* listener) -> Layer* {
+            ExcellentVideoLayer* panel = ExcellentVideoLayer::create();
+            if (panel)
+                panel->setDelegateReturn(listener);
+            return panel;
+        },
+        [](Layer* panel) {
+            if (auto* featured = dynamic_cast<ExcellentVideoLayer*>(panel))
+                featured->sendHttpReques();
+        }};
+    return hooks;
+}
 
 CoverMenuLayer* CoverMenuLayer::create() { return createAutoreleased<CoverMenuLayer>(); }
 
@@ -530,13 +548,7 @@ void CoverMenuLayer::onClick(Ref* sender)
 
 void CoverMenuLayer::openFeaturedPanel()
 {
-    FeaturedPanelHooks& hooks = featuredHooks();
-    if (!m_featuredPanel && !hooks.create) {
-        // Until the panel exists the cover stays as it is.
-        playEffect(kButtonSound);
-        log("CoverMenuLayer: no featured-videos panel is installed");
-        return;
-    }
+    const FeaturedPanelHooks& hooks = featuredHooks().create ? featuredHooks() : gameFeaturedPanel();
     QMSound::shared()->stopMusic();
     playEffect(kButtonSound);
     if (!m_featuredPanel) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/front/InfoLayerDelegate.h"
+#include "screens/videos/ExcellentVideoLayerDelegate.h"
 #include "screens/front/SubmitLayerDelegate.h"
 
 #include "video/NKSystemVideoPlayerDelegate.h"
@@ -29,6 +30,7 @@ class CoverMenuLayer : public engine::Layer,
                        public QMShareDelegate,
                        public InfoLayerDelegate,
                        public NKSystemVideoPlayerDelegate,
+                       public ExcellentVideoLayerDelegate,
                        public SubmitLayerDelegate {
 public:
     enum EventType {
@@ -51,15 +53,16 @@ public:
 
     static constexpr const char* kTitleMusic = "res/sound/bg/Channels Bg.m4a";
 
-    // The featured-videos panel lives in its own module. `create` makes it
-    // with the menu as its listener (the panel reports its back button with
-    // excellentLayerReturn); `reload` has a shown-again panel ask for its
-    // list anew. Without `create` the featured button shows nothing.
+    // The featured-videos panel. `create` makes it with the menu as its
+    // listener (the panel reports its back button with excellentLayerReturn);
+    // `reload` has a shown-again panel ask for its list anew. Without
+    // `create` the menu opens the game's own panel.
     struct FeaturedPanelHooks {
         std::function<engine::Layer*(CoverMenuLayer* listener)> create;
         std::function<void(engine::Layer* panel)> reload;
     };
     static void setFeaturedPanelHooks(FeaturedPanelHooks hooks);
+    static const FeaturedPanelHooks& gameFeaturedPanel();
 
     static CoverMenuLayer* create();
 
@@ -84,7 +87,7 @@ public:
     void onCommShareFail() override;
     void onCommShareCancel() override;
     void onInfoReturn(InfoLayer* page) override;
-    virtual void excellentLayerReturn(ExcellentVideoLayer* panel);
+    void excellentLayerReturn(ExcellentVideoLayer* panel) override;
     void onVideoPlayFinished(const char* tag, bool flag) override;
     void submitLayerReturn(SubmitLayer* panel) override;
 

@@ -2,6 +2,7 @@
 
 #include "screens/front/CoverLayer.h"
 #include "screens/front/CoverMenuLayer.h"
+#include "screens/videos/ExcellentVideoLayer.h"
 #include "video/NKSystemVideoPlayer.h"
 #include "video/NKSystemVideoPlayerNatives.h"
 #include "screens/front/InfoLayer.h"
@@ -262,14 +263,15 @@ TEST_F(Cover, FeaturedPanelIsMadeOnceAndShownAgainWithAFreshList)
     EXPECT_TRUE(panel->isTouchEnabled());
 }
 
-TEST_F(Cover, WithoutTheFeaturedPanelTheCoverStaysAsItIs)
+TEST_F(Cover, TheFeaturedButtonOpensTheGamesOwnPanel)
 {
     openRight();
     press(CoverMenuLayer::kFeaturedTag);
     seconds(0.5f);
-    EXPECT_EQ(menu->getFeaturedPanel(), nullptr);
-    EXPECT_TRUE(menu->getPlayItem()->isVisible());
-    EXPECT_TRUE(shown(6));
+    auto* panel = dynamic_cast<ExcellentVideoLayer*>(menu->getFeaturedPanel());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getDelegateReturn(), menu);
+    EXPECT_EQ(panel->getZOrder(), 1000);
     EXPECT_TRUE(logged("cover_play_wonderful_video"));
 }
 

@@ -93,15 +93,16 @@ TEST_F(Featured, ShowsTheListAsPagesAndReplacesThemWhenAskedAgain)
     panel->showVideoList(R"([{"videoname":"a","videourl":"http://h/e/1/a.mp4","image":""},
                              {"videoname":"b","videourl":"http://h/b.mp4","image":""}])");
     EXPECT_EQ(panel->getChildByTag(ExcellentVideoLayer::kLoadingTag), nullptr);
-    PageLayer* first = panel->getPageLayer();
-    ASSERT_NE(first, nullptr);
+    RefPtr<PageLayer> first(panel->getPageLayer()); // held, so a new one cannot take its address
+    ASSERT_NE(first.get(), nullptr);
     EXPECT_EQ(first->getItems()->count(), 2u);
     seconds(0.6f);
     EXPECT_EQ(first->getPosition(), Point::ZERO);
 
     panel->showVideoList("[]");
     ASSERT_NE(panel->getPageLayer(), nullptr);
-    EXPECT_NE(panel->getPageLayer(), first);
+    EXPECT_NE(panel->getPageLayer(), first.get());
+    EXPECT_EQ(first->getParent(), nullptr);
     EXPECT_EQ(panel->getPageLayer()->getItems()->count(), 0u) << "an empty list shows an empty carousel";
 }
 

@@ -501,7 +501,8 @@ void DevServer::routes()
         videoFile(q.matches[1], r);
     });
     server.Get(R"(/video/thumb/(.+))", [this](const httplib::Request& q, httplib::Response& r) {
-        sendBody(r, std::make_shared<const std::string>(placeholderPng(q.matches[1])), "image/png");
+        // The featured videos' covers, the size of the panel's placeholder.
+        sendBody(r, std::make_shared<const std::string>(placeholderPng(q.matches[1], 320, 200)), "image/png");
     });
     server.Post("/video/upload", [this](const httplib::Request& q, httplib::Response& r) { upload(q, r); });
 }
