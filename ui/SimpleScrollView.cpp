@@ -6,7 +6,7 @@
 #include "framework/QMFunctions.h"
 
 #include "engine/actions/CallFunc.h"
-#include "engine/actions/EaseInOut.h"
+#include "engine/actions/Eases.h"
 #include "engine/actions/MoveTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/base/Array.h"

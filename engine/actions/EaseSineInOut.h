@@ -1,17 +1,2 @@
 #pragma once
-
-#include "engine/actions/ActionEase.h"
-
-namespace engine {
-
-// Slow at both ends along half a cosine wave.
-class EaseSineInOut : public ActionEase {
-public:
-    static EaseSineInOut* create(ActionInterval* action);
-
-    float easeTime(float t) const override;
-    EaseSineInOut* copy() const override;
-    ActionInterval* reverse() const override;
-};
-
-} // namespace engine
+#include "engine/actions/Eases.h"

@@ -1,7 +1,7 @@
 #include "engine/scene/TransitionShrinkGrow.h"
 
 #include "engine/actions/CallFunc.h"
-#include "engine/actions/EaseOut.h"
+#include "engine/actions/Eases.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
 

@@ -1,23 +1,6 @@
 #include "actions_support.h"
 
-#include "engine/actions/EaseBackIn.h"
-#include "engine/actions/EaseBackInOut.h"
-#include "engine/actions/EaseBackOut.h"
-#include "engine/actions/EaseBounceIn.h"
-#include "engine/actions/EaseBounceInOut.h"
-#include "engine/actions/EaseBounceOut.h"
-#include "engine/actions/EaseElasticIn.h"
-#include "engine/actions/EaseElasticInOut.h"
-#include "engine/actions/EaseElasticOut.h"
-#include "engine/actions/EaseExponentialIn.h"
-#include "engine/actions/EaseExponentialInOut.h"
-#include "engine/actions/EaseExponentialOut.h"
-#include "engine/actions/EaseIn.h"
-#include "engine/actions/EaseInOut.h"
-#include "engine/actions/EaseOut.h"
-#include "engine/actions/EaseSineIn.h"
-#include "engine/actions/EaseSineInOut.h"
-#include "engine/actions/EaseSineOut.h"
+#include "engine/actions/Eases.h"
 
 #include <functional>
 #include <string>
