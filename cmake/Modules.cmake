@@ -21,15 +21,19 @@ function(tq_module name)
 endfunction()
 
 # tq_test(name LINKS lib...): one GoogleTest program of every .cpp in
-# tests/<name>/, registered with CTest.
+# tests/<name>/ (less those built into test_support), registered with CTest.
 function(tq_test name)
   cmake_parse_arguments(T "" "" "LINKS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/*.cpp)
+  get_property(shared GLOBAL PROPERTY TQ_TEST_SUPPORT_SOURCES)
+  if(shared)
+    list(REMOVE_ITEM sources ${shared})
+  endif()
   if(NOT sources)
     return()
   endif()
   add_executable(test_${name} ${sources})
-  target_link_libraries(test_${name} PRIVATE ${T_LINKS} deps::httplib GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(test_${name} PRIVATE ${T_LINKS} test_support deps::httplib GTest::gtest GTest::gmock)
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(test_${name} PRIVATE
     TQ_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TQ_BINARY_DIR="${CMAKE_BINARY_DIR}")
