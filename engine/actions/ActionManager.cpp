@@ -1,6 +1,7 @@
 #include "engine/actions/ActionManager.h"
 
 #include "engine/actions/Action.h"
+#include "engine/base/Assert.h"
 #include "engine/scene/Node.h"
 
 #include <algorithm>
@@ -63,7 +64,7 @@ void ActionManager::dispose(Action* action)
 
 void ActionManager::addAction(Action* action, Node* target, bool paused)
 {
-    if (!action || !target)
+    if (!ENGINE_ASSERT(action && target, "ActionManager::addAction: no action or no target"))
         return;
     TargetEntry* entry = find(target);
     if (!entry) {

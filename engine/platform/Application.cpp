@@ -1,5 +1,6 @@
 #include "engine/platform/Application.h"
 
+#include "engine/base/Assert.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/Log.h"
 
@@ -11,8 +12,7 @@ Application* g_application = nullptr;
 
 Application::Application()
 {
-    if (g_application)
-        log("Application: a second application object replaces the first");
+    ENGINE_ASSERT(!g_application, "Application: a second application object replaces the first");
     g_application = this;
 }
 

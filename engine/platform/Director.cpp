@@ -1,6 +1,7 @@
 #include "engine/platform/Director.h"
 
 #include "engine/actions/ActionManager.h"
+#include "engine/base/Assert.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/input/Accelerometer.h"
 #include "engine/input/KeypadDispatcher.h"
@@ -161,14 +162,13 @@ void Director::end() { m_quitRequested = true; }
 
 void Director::runWithScene(Scene* scene)
 {
-    if (m_runningScene || m_nextScene)
-        log("Director::runWithScene: a scene runs already; replacing it");
+    ENGINE_ASSERT(!m_runningScene && !m_nextScene, "Director::runWithScene: a scene runs already; replacing it");
     replaceScene(scene);
 }
 
 void Director::replaceScene(Scene* scene)
 {
-    if (!scene)
+    if (!ENGINE_ASSERT(scene, "Director::replaceScene: no scene"))
         return;
     assignRetained(m_nextScene, scene);
 }

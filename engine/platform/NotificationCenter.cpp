@@ -1,5 +1,7 @@
 #include "engine/platform/NotificationCenter.h"
 
+#include "engine/base/Assert.h"
+
 #include <algorithm>
 
 namespace engine {
@@ -26,7 +28,7 @@ void NotificationCenter::add(std::shared_ptr<Observer> observer) { m_observers.p
 
 void NotificationCenter::addObserver(Ref* target, SEL_CallFuncO selector, const std::string& name, Ref* object)
 {
-    if (!target || !selector)
+    if (!ENGINE_ASSERT(target && selector, "NotificationCenter::addObserver: no target or no selector"))
         return;
     for (const auto& o : m_observers)
         if (o->target == target && o->selector == selector && o->name == name)
@@ -42,7 +44,7 @@ void NotificationCenter::addObserver(Ref* target, SEL_CallFuncO selector, const 
 void NotificationCenter::addObserver(Ref* target, std::function<void(Ref*)> callback, const std::string& name,
                                      Ref* object)
 {
-    if (!callback)
+    if (!ENGINE_ASSERT(callback, "NotificationCenter::addObserver: no callback"))
         return;
     auto observer = std::make_shared<Observer>();
     observer->target = target;

@@ -1,5 +1,7 @@
 #include "engine/platform/Scheduler.h"
 
+#include "engine/base/Assert.h"
+
 #include <algorithm>
 
 namespace engine {
@@ -63,7 +65,7 @@ void Scheduler::addTimer(std::unique_ptr<Timer> timer)
 void Scheduler::scheduleSelector(SEL_SCHEDULE selector, Ref* target, float interval, unsigned repeat, float delay,
                                  bool paused)
 {
-    if (!selector || !target)
+    if (!ENGINE_ASSERT(selector && target, "Scheduler::scheduleSelector: no selector or no target"))
         return;
     auto timer = std::make_unique<Timer>();
     timer->selector = selector;
@@ -84,7 +86,7 @@ void Scheduler::scheduleSelector(SEL_SCHEDULE selector, Ref* target, float inter
 void Scheduler::schedule(std::function<void(float)> callback, Ref* target, const std::string& key, float interval,
                          unsigned repeat, float delay, bool paused)
 {
-    if (!callback || key.empty())
+    if (!ENGINE_ASSERT(callback && !key.empty(), "Scheduler::schedule: no callback or no key"))
         return;
     auto timer = std::make_unique<Timer>();
     timer->callback = std::move(callback);
@@ -124,7 +126,7 @@ bool Scheduler::isScheduled(const std::string& key, const Ref* target) const
 
 void Scheduler::scheduleUpdateForTarget(Ref* target, int priority, bool paused, std::function<void(float)> update)
 {
-    if (!target || !update)
+    if (!ENGINE_ASSERT(target && update, "Scheduler::scheduleUpdateForTarget: no target or no update"))
         return;
     for (const auto& entry : m_updates)
         if (entry->target == target && !entry->removed)

@@ -3,6 +3,7 @@
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Array.h"
+#include "engine/base/Assert.h"
 #include "engine/input/Touch.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/Log.h"
@@ -127,12 +128,10 @@ void Node::addChild(Node* child, int zOrder) { addChild(child, zOrder, child ? c
 
 void Node::addChild(Node* child, int zOrder, int tag)
 {
-    if (!child || child == this)
+    if (!ENGINE_ASSERT(child, "Node::addChild: no child") ||
+        !ENGINE_ASSERT(child != this, "Node::addChild: a node cannot be its own child") ||
+        !ENGINE_ASSERT(!child->m_parent, "Node::addChild: the child already has a parent"))
         return;
-    if (child->m_parent) {
-        log("Node::addChild: the child already has a parent");
-        return;
-    }
     insertChild(child, zOrder);
     child->m_tag = tag;
     child->setParent(this);
@@ -184,7 +183,8 @@ void Node::removeChild(Node* child) { removeChild(child, true); }
 
 void Node::removeChild(Node* child, bool cleanup)
 {
-    if (!child || !m_children || !m_children->containsObject(child))
+    if (!ENGINE_ASSERT(child, "Node::removeChild: no child") ||
+        !ENGINE_ASSERT(m_children && m_children->containsObject(child), "Node::removeChild: not a child of this node"))
         return;
     detachChild(child, cleanup);
 }
@@ -223,7 +223,8 @@ void Node::detachChild(Node* child, bool doCleanup)
 
 void Node::reorderChild(Node* child, int zOrder)
 {
-    if (!child || !m_children || !m_children->containsObject(child))
+    if (!ENGINE_ASSERT(child, "Node::reorderChild: no child") ||
+        !ENGINE_ASSERT(m_children && m_children->containsObject(child), "Node::reorderChild: not a child of this node"))
         return;
     RefPtr<Node> keep(child);
     m_children->removeObject(child);
@@ -575,7 +576,7 @@ ActionManager* Node::getActionManager() const { return Director::getInstance()->
 
 Action* Node::runAction(Action* action)
 {
-    if (!action)
+    if (!ENGINE_ASSERT(action, "Node::runAction: no action"))
         return nullptr;
     getActionManager()->addAction(action, this, !m_running);
     return action;

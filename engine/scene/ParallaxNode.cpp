@@ -1,5 +1,6 @@
 #include "engine/scene/ParallaxNode.h"
 
+#include "engine/base/Assert.h"
 #include "engine/platform/Log.h"
 
 #include <algorithm>
@@ -16,12 +17,13 @@ bool ParallaxNode::init()
 
 void ParallaxNode::addChild(Node*, int, int)
 {
-    log("ParallaxNode::addChild: use addChild(child, z, ratio, offset)");
+    ENGINE_ASSERT(false, "ParallaxNode::addChild: use addChild(child, z, ratio, offset)");
 }
 
 void ParallaxNode::addChild(Node* child, int zOrder, const Point& ratio, const Point& offset)
 {
-    if (!child || child->getParent())
+    if (!ENGINE_ASSERT(child, "ParallaxNode::addChild: no child") ||
+        !ENGINE_ASSERT(!child->getParent(), "ParallaxNode::addChild: the child already has a parent"))
         return;
     m_entries.push_back({child, ratio, offset});
     placeChildren(absolutePosition());

@@ -1,6 +1,7 @@
 #include "engine/scene/Sprite.h"
 
 #include "engine/base/Array.h"
+#include "engine/base/Assert.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/Log.h"
 #include "engine/render/GLProgram.h"
@@ -157,10 +158,9 @@ bool Sprite::initWithSpriteFrameName(const std::string& name)
 
 void Sprite::setTexture(Texture2D* texture)
 {
-    if (m_batchNode && texture != m_batchNode->getTexture()) {
-        log("Sprite::setTexture: a batched sprite must use its batch's texture");
+    if (!ENGINE_ASSERT(!m_batchNode || texture == m_batchNode->getTexture(),
+                       "Sprite::setTexture: a batched sprite must use its batch's texture"))
         return;
-    }
     if (texture == m_texture)
         return;
     assignRetained(m_texture, texture);
@@ -382,10 +382,9 @@ void Sprite::addChild(Node* child, int zOrder, int tag)
 {
     if (m_batchNode) {
         auto* sprite = dynamic_cast<Sprite*>(child);
-        if (!sprite || sprite->getTexture() != m_batchNode->getTexture()) {
-            log("Sprite::addChild: children of a batched sprite must be sprites of the batch's texture");
+        if (!ENGINE_ASSERT(sprite && sprite->getTexture() == m_batchNode->getTexture(),
+                           "Sprite::addChild: children of a batched sprite must be sprites of the batch's texture"))
             return;
-        }
     }
     Node::addChild(child, zOrder, tag);
 }

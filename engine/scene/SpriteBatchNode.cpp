@@ -1,6 +1,7 @@
 #include "engine/scene/SpriteBatchNode.h"
 
 #include "engine/base/Array.h"
+#include "engine/base/Assert.h"
 #include "engine/platform/Log.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/MatrixStack.h"
@@ -73,10 +74,9 @@ void SpriteBatchNode::updateBlendFunc()
 
 void SpriteBatchNode::setTexture(Texture2D* texture)
 {
-    if (getChildrenCount() > 0 || !texture) {
-        log("SpriteBatchNode::setTexture: refused while sprites use the old texture");
+    if (!ENGINE_ASSERT(getChildrenCount() == 0 && texture,
+                       "SpriteBatchNode::setTexture: refused while sprites use the old texture"))
         return;
-    }
     assignRetained(m_texture, texture);
     updateBlendFunc();
 }
@@ -84,10 +84,9 @@ void SpriteBatchNode::setTexture(Texture2D* texture)
 void SpriteBatchNode::addChild(Node* child, int zOrder, int tag)
 {
     auto* sprite = dynamic_cast<Sprite*>(child);
-    if (!sprite || sprite->getTexture() != m_texture) {
-        log("SpriteBatchNode::addChild: only sprites of the batch's texture");
+    if (!ENGINE_ASSERT(sprite && sprite->getTexture() == m_texture,
+                       "SpriteBatchNode::addChild: only sprites of the batch's texture"))
         return;
-    }
     Node::addChild(child, zOrder, tag);
 }
 

@@ -1,5 +1,6 @@
 #include "engine/scene/TransitionScene.h"
 
+#include "engine/base/Assert.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/Log.h"
@@ -19,10 +20,8 @@ TransitionScene* TransitionScene::create(float duration, Scene* scene)
 
 bool TransitionScene::initWithDuration(float duration, Scene* scene)
 {
-    if (!scene || scene == this) {
-        log("TransitionScene: no incoming scene");
+    if (!ENGINE_ASSERT(scene && scene != this, "TransitionScene: no incoming scene"))
         return false;
-    }
     if (!Scene::init())
         return false;
     m_duration = duration;

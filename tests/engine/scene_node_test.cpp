@@ -7,6 +7,7 @@
 #include "engine/render/MatrixStack.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "support/engine_asserts.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +105,11 @@ TEST_F(NodeTest, TagsAndRemoval)
 
     // A node has one parent.
     Node* other = Node::create();
-    other->addChild(child);
+    {
+        testsupport::ExpectedAsserts misuse;
+        other->addChild(child);
+        EXPECT_EQ(misuse.count(), 1);
+    }
     EXPECT_EQ(child->getParent(), parent);
     EXPECT_EQ(other->getChildrenCount(), 0u);
 

@@ -9,6 +9,7 @@
 #include "engine/scene/SpriteBatchNode.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "support/engine_asserts.h"
 
 using namespace engine;
 using rendertest::colorNear;
@@ -286,8 +287,12 @@ TEST_F(SpriteDrawTest, BatchNodeRefusesSpritesOfAnotherTexture)
     ASSERT_TRUE(writePng(other, 4, 4, [](int, int) { return kRed; }));
     SpriteBatchNode* batch = SpriteBatchNode::create(file);
     ASSERT_NE(batch, nullptr);
-    batch->addChild(Sprite::create(other));
-    batch->addChild(Node::create());
+    {
+        testsupport::ExpectedAsserts misuse;
+        batch->addChild(Sprite::create(other));
+        batch->addChild(Node::create());
+        EXPECT_EQ(misuse.count(), 2);
+    }
     EXPECT_EQ(batch->getChildrenCount(), 0u);
 
     // A sprite leaving the batch draws by itself again.

@@ -72,11 +72,15 @@ protected:
         for (int i = 0; i < n; ++i)
             director()->drawFrame(1.0f / 60);
     }
-    // A running scene (it takes over at the next frame).
+    // A running scene (it takes over at the next frame); a second one in the
+    // same test replaces the first.
     engine::Scene* runScene()
     {
         engine::Scene* scene = engine::Scene::create();
-        director()->runWithScene(scene);
+        if (director()->getRunningScene())
+            director()->replaceScene(scene);
+        else
+            director()->runWithScene(scene);
         frames(1);
         return scene;
     }
