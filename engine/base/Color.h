@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 
 namespace engine {
 
@@ -49,5 +50,10 @@ inline constexpr BlendFunc BlendFunc::DISABLE{1, 0};                      // ONE
 inline constexpr BlendFunc BlendFunc::ALPHA_PREMULTIPLIED{1, 0x0303};     // ONE, ONE_MINUS_SRC_ALPHA
 inline constexpr BlendFunc BlendFunc::ALPHA_NON_PREMULTIPLIED{0x0302, 0x0303};
 inline constexpr BlendFunc BlendFunc::ADDITIVE{0x0302, 1};                // SRC_ALPHA, ONE
+
+// Readable values in logs and test failures.
+std::ostream& operator<<(std::ostream& stream, const Color3B& color);
+std::ostream& operator<<(std::ostream& stream, const Color4B& color);
+std::ostream& operator<<(std::ostream& stream, const Color4F& color);
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iosfwd>
 
 namespace engine {
 
@@ -112,5 +113,10 @@ inline constexpr Rect Rect::ZERO{0, 0, 0, 0};
 
 inline constexpr float degreesToRadians(float degrees) { return degrees * 0.01745329252f; }
 inline constexpr float radiansToDegrees(float radians) { return radians * 57.29577951f; }
+
+// Readable values in logs and test failures.
+std::ostream& operator<<(std::ostream& stream, const Point& point);
+std::ostream& operator<<(std::ostream& stream, const Size& size);
+std::ostream& operator<<(std::ostream& stream, const Rect& rect);
 
 } // namespace engine

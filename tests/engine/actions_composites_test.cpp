@@ -26,6 +26,7 @@
 #include "engine/actions/TintBy.h"
 #include "engine/actions/TintTo.h"
 #include "engine/base/Array.h"
+#include "support/param_names.h"
 
 #include <functional>
 #include <string>
@@ -108,7 +109,7 @@ TEST_P(RepeatSteps, EveryRoundRunsItsInstant)
 }
 
 // Small steps, uneven steps, and one step over the whole action.
-INSTANTIATE_TEST_SUITE_P(Actions, RepeatSteps, ::testing::Values(0.25f, 0.1f, 1.5f));
+INSTANTIATE_TEST_SUITE_P(Actions, RepeatSteps, ::testing::Values(0.25f, 0.1f, 1.5f), testsupport::NumberName());
 
 TEST_F(ActionTest, RepeatOfAnInstantFiresAllRoundsAtOnce)
 {
@@ -149,6 +150,8 @@ TEST_F(ActionTest, ReverseTimePlaysBackwards)
 struct ReverseCase {
     std::string name;
     std::function<FiniteTimeAction*()> make;
+
+    friend void PrintTo(const ReverseCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ReversePairs : public ActionTest, public ::testing::WithParamInterface<ReverseCase> {};

@@ -18,6 +18,8 @@ struct EaseCase {
     MakeEase make;
     float atHalf;
     const std::type_info* reverseType;
+
+    friend void PrintTo(const EaseCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Eases : public ActionTest, public ::testing::WithParamInterface<EaseCase> {};

@@ -48,6 +48,8 @@ struct IntervalCase {
     Probe probe;
     std::vector<float> middle;
     std::vector<float> end;
+
+    friend void PrintTo(const IntervalCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class IntervalEndStates : public ActionTest, public ::testing::WithParamInterface<IntervalCase> {};

@@ -17,6 +17,8 @@ namespace {
 struct MisuseCase {
     const char* name;
     std::function<void(Node* parent, Node* child, Node* stranger)> misuse;
+
+    friend void PrintTo(const MisuseCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class NodeMisuse : public ::testing::TestWithParam<MisuseCase> {
@@ -72,7 +74,8 @@ TEST(EngineAssert, TheDefaultHandlerLogsTheMessageAndTheGuardRecovers)
 TEST(EngineAssert, AHandlerGetsTheConditionAndTheMessageAndIsRestored)
 {
     std::vector<std::string> seen;
-    AssertHandler previous = setAssertHandler([&](const AssertFailure& f) { seen.push_back(std::string(f.condition) + " | " + f.message); });
+    AssertHandler previous =
+        setAssertHandler([&](const AssertFailure& f) { seen.push_back(std::string(f.condition) + " | " + f.message); });
     bool held = ENGINE_ASSERT(1 + 1 == 3, "arithmetic");
     EXPECT_TRUE(ENGINE_ASSERT(true, "never reported"));
     setAssertHandler(std::move(previous));

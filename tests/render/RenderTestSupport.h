@@ -10,13 +10,6 @@
 #include <string>
 #include <vector>
 
-namespace engine {
-inline void PrintTo(const Color4B& c, std::ostream* os)
-{
-    *os << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a) << ")";
-}
-} // namespace engine
-
 namespace rendertest {
 
 // One headless 1136x640 view for the whole program: contexts are slow to make

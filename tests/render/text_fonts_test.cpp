@@ -34,6 +34,8 @@ std::string fontsName(const testing::TestParamInfo<Fonts>& info)
     return "Unknown";
 }
 
+void PrintTo(Fonts fonts, std::ostream* os) { *os << fontsName(testing::TestParamInfo<Fonts>(fonts, 0)); }
+
 class TextFallbackTest : public rendertest::RenderTest, public testing::WithParamInterface<Fonts> {
 protected:
     void SetUp() override

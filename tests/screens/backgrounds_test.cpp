@@ -10,6 +10,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "support/param_names.h"
 
 using namespace engine;
 
@@ -69,6 +70,11 @@ struct BandCase {
     TQStarSize size;
     float windows; // band width in window widths
     std::size_t items;
+
+    friend void PrintTo(const BandCase& c, std::ostream* os)
+    {
+        *os << (c.size == TQStarSizeSmall ? "small" : "lantern") << " stars over " << c.windows << " windows";
+    }
 };
 
 class StarBands : public Backgrounds, public ::testing::WithParamInterface<BandCase> {};
@@ -84,7 +90,11 @@ TEST_P(StarBands, ItemsPerWindowWidthRoundedToTheNearestWhole)
 INSTANTIATE_TEST_SUITE_P(Sizes, StarBands,
                          ::testing::Values(BandCase{TQStarSizeSmall, 1, 9}, BandCase{TQStarSizeLantern, 1, 4},
                                            BandCase{TQStarSizeSmall, 1.2f, 11}, BandCase{TQStarSizeLantern, 1.8f, 7},
-                                           BandCase{TQStarSizeSmall, 0.05f, 0}));
+                                           BandCase{TQStarSizeSmall, 0.05f, 0}),
+                         [](const auto& info) {
+                             return std::string(info.param.size == TQStarSizeSmall ? "Small" : "Lantern") + "Over" +
+                                    testsupport::caseName(info.param.windows) + "Windows";
+                         });
 
 TEST_F(Backgrounds, CloudsCoverTheirBandSideBySide)
 {

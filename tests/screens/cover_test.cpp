@@ -21,6 +21,7 @@
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItemImage.h"
 #include "engine/widgets/Scale9Sprite.h"
+#include "support/param_names.h"
 
 #include <gmock/gmock.h>
 
@@ -312,9 +313,21 @@ TEST_F(Cover, RecommendSharesTheQrCodeToMoments)
 
 enum class Report { Success, Fail, Cancel };
 
+const char* reportName(Report report)
+{
+    switch (report) {
+    case Report::Success: return "Success";
+    case Report::Fail: return "Fail";
+    case Report::Cancel: return "Cancel";
+    }
+    return "";
+}
+
 struct ShareOutcome {
     Report report;
     std::vector<std::string> box; // text, title; empty for none
+
+    friend void PrintTo(const ShareOutcome& c, std::ostream* os) { *os << reportName(c.report); }
 };
 
 class CoverShareResult : public Cover, public ::testing::WithParamInterface<ShareOutcome> {};
@@ -349,7 +362,8 @@ INSTANTIATE_TEST_SUITE_P(
     Outcomes, CoverShareResult,
     ::testing::Values(ShareOutcome{Report::Success, {"已经分享到微信朋友圈", "分享成功"}},
                       ShareOutcome{Report::Fail, {"分享失败，请再次分享", "分享失败"}},
-                      ShareOutcome{Report::Cancel, {}}));
+                      ShareOutcome{Report::Cancel, {}}),
+    [](const auto& info) { return std::string(reportName(info.param.report)); });
 
 TEST_F(Cover, PlayStartsTheMainScreenFourTenthsOfASecondLaterEvenWithAGroupOpen)
 {

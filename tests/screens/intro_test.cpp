@@ -10,6 +10,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
+#include "support/param_names.h"
 
 #include <gmock/gmock.h>
 
@@ -44,6 +45,11 @@ struct LaunchEventsCase {
     bool hasLaunched;
     bool newPlayer; // no save file yet
     std::vector<std::string> expected;
+
+    friend void PrintTo(const LaunchEventsCase& c, std::ostream* os)
+    {
+        *os << (c.hasLaunched ? "launched" : "first launch") << (c.newPlayer ? ", new player" : ", saved player");
+    }
 };
 
 class IntroLaunchEvents : public Intro, public ::testing::WithParamInterface<LaunchEventsCase> {};
@@ -69,7 +75,11 @@ INSTANTIATE_TEST_SUITE_P(
                       LaunchEventsCase{false, false, {"launch_game", "first_launch_game"}},
                       // The newbie event follows the save file, not the flag.
                       LaunchEventsCase{true, true, {"launch_game", "newbie_launch_game"}},
-                      LaunchEventsCase{true, false, {"launch_game"}}));
+                      LaunchEventsCase{true, false, {"launch_game"}}),
+    [](const auto& info) {
+        return std::string(info.param.hasLaunched ? "Launched" : "FirstLaunch") +
+               (info.param.newPlayer ? "NewPlayer" : "SavedPlayer");
+    });
 
 TEST_F(Intro, SkipLabelSitsTwentyPointsFromTheRightNearTheBottom)
 {
@@ -139,12 +149,15 @@ TEST_P(IntroSkip, StopsTheSoundAndShowsTheCoverAtOnceWithNoStageAfterwards)
     EXPECT_EQ(director()->getRunningScene(), cover);
 }
 
-INSTANTIATE_TEST_SUITE_P(AtStage, IntroSkip, ::testing::Values(0.1f, 2.5f, 3.5f, 4.6f, 5.5f));
+INSTANTIATE_TEST_SUITE_P(AtStage, IntroSkip, ::testing::Values(0.1f, 2.5f, 3.5f, 4.6f, 5.5f),
+                         [](const auto& info) { return "After" + testsupport::caseName(info.param) + "s"; });
 
 struct AspectCase {
     float width;
     float height;
     float scale;
+
+    friend void PrintTo(const AspectCase& c, std::ostream* os) { *os << c.width << " x " << c.height; }
 };
 
 class StoryAspect : public screenstest::ScreensTest, public ::testing::WithParamInterface<AspectCase> {};
@@ -161,6 +174,10 @@ TEST_P(StoryAspect, NarrowWindowsScaleTheStoryAboutItsTopCentre)
 
 INSTANTIATE_TEST_SUITE_P(Windows, StoryAspect,
                          ::testing::Values(AspectCase{1136, 640, 1}, AspectCase{960, 640, 1},
-                                           AspectCase{960, 720, 1.125f}, AspectCase{1024, 768, 1.2f}));
+                                           AspectCase{960, 720, 1.125f}, AspectCase{1024, 768, 1.2f}),
+                         [](const auto& info) {
+                             using testsupport::caseName;
+                             return caseName(info.param.width) + "x" + caseName(info.param.height);
+                         });
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "engine/base/Array.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TransitionScene.h"
+#include "support/param_names.h"
 
 using namespace engine;
 
@@ -61,6 +62,11 @@ TEST_F(LaunchScene, ChannelSplashThenCrossFadeToTheSecondSplash)
 struct HandOverCase {
     bool hasLaunched;
     bool expectIntro;
+
+    friend void PrintTo(const HandOverCase& c, std::ostream* os)
+    {
+        *os << (c.hasLaunched ? "launched" : "first launch");
+    }
 };
 
 class LaunchHandOver : public LaunchScene, public ::testing::WithParamInterface<HandOverCase> {};
@@ -98,6 +104,7 @@ TEST_P(LaunchHandOver, FadesThroughBlackToTheIntroOnlyOnTheFirstLaunch)
 }
 
 INSTANTIATE_TEST_SUITE_P(Flag, LaunchHandOver,
-                         ::testing::Values(HandOverCase{false, true}, HandOverCase{true, false}));
+                         ::testing::Values(HandOverCase{false, true}, HandOverCase{true, false}),
+                         [](const auto& info) { return info.param.hasLaunched ? "Launched" : "FirstLaunch"; });
 
 } // namespace

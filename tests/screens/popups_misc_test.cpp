@@ -208,6 +208,8 @@ struct PromptCase {
     bool share;
     std::vector<int> buttons;
     const char* firstLine;
+
+    friend void PrintTo(const PromptCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class UnlockPrompt : public Popups, public ::testing::WithParamInterface<PromptCase> {};

@@ -161,6 +161,8 @@ struct OfferCase {
     const char* reply;
     std::string size;
     std::vector<std::string> decks;
+
+    friend void PrintTo(const OfferCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class OfferReading : public ::testing::TestWithParam<OfferCase> {};

@@ -193,6 +193,8 @@ struct HandleDrag {
     Point drag;
     float rotation; // degrees the figure turns (clockwise positive)
     float scale;    // factor
+
+    friend void PrintTo(const HandleDrag& c, std::ostream* os) { *os << c.name; }
 };
 
 class StageHandle : public Stage, public ::testing::WithParamInterface<HandleDrag> {};

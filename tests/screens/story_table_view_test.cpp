@@ -4,6 +4,7 @@
 
 #include "engine/widgets/TableViewCell.h"
 #include "engine/widgets/TableViewDataSource.h"
+#include "support/param_names.h"
 
 using namespace engine;
 
@@ -20,6 +21,11 @@ struct SnapCase {
     ScrollView::Direction direction;
     Point from;
     Point to;
+
+    friend void PrintTo(const SnapCase& c, std::ostream* os)
+    {
+        *os << "step " << c.step << " from " << c.from << " to " << c.to;
+    }
 };
 
 class StoryTableSnap : public screenstest::ScreensTest, public ::testing::WithParamInterface<SnapCase> {};
@@ -48,6 +54,12 @@ INSTANTIATE_TEST_SUITE_P(
                       SnapCase{100, D::Horizontal, Point(-420, 50), Point(-400, 50)}, // y left alone
                       SnapCase{100, D::Both, Point(-420, 50), Point(-400, 0)},
                       SnapCase{100, D::Vertical, Point(-420, -500), Point(-400, -400)},
-                      SnapCase{1, D::Horizontal, Point(-420.5f, 0), Point(-420.5f, 0)})); // no step: limits only
+                      SnapCase{1, D::Horizontal, Point(-420.5f, 0), Point(-420.5f, 0)}), // no step: limits only
+    [](const auto& info) {
+        const SnapCase& c = info.param;
+        const char* direction = c.direction == D::Horizontal ? "Across" : c.direction == D::Vertical ? "Down" : "Both";
+        return std::string(direction) + "Step" + testsupport::caseName(c.step) + "From" +
+               testsupport::caseName(c.from.x) + "_" + testsupport::caseName(c.from.y);
+    });
 
 } // namespace
