@@ -24,6 +24,8 @@ struct ReplyCase {
     const char* reply;
     bool parses;
     std::vector<std::string> names;
+
+    friend void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FeaturedReply : public ::testing::TestWithParam<ReplyCase> {};
