@@ -2,7 +2,6 @@
 
 #include "engine/base/Assert.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/Log.h"
 
 namespace engine {
 

@@ -7,7 +7,6 @@
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/HostEventQueue.h"
-#include "engine/platform/Log.h"
 #include "engine/platform/Scheduler.h"
 #include "engine/render/MatrixStack.h"
 #include "engine/scene/Scene.h"

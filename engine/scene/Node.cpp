@@ -6,7 +6,6 @@
 #include "engine/base/Assert.h"
 #include "engine/input/Touch.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/Log.h"
 #include "engine/platform/Scheduler.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/MatrixStack.h"

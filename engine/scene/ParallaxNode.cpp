@@ -1,7 +1,6 @@
 #include "engine/scene/ParallaxNode.h"
 
 #include "engine/base/Assert.h"
-#include "engine/platform/Log.h"
 
 #include <algorithm>
 

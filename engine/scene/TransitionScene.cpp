@@ -3,7 +3,6 @@
 #include "engine/base/Assert.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/Log.h"
 
 namespace engine {
 
