@@ -4,6 +4,7 @@
 #include "engine/render/EglPbufferBackend.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/SdlWindowBackend.h"
+#include "engine/render/VertexStream.h"
 
 #include <GLES2/gl2.h>
 
@@ -87,6 +88,7 @@ bool GLView::makeCurrent()
     g_current = this;
     // Another context may have been current: nothing cached is known to hold.
     GLStateCache::getInstance().invalidate();
+    VertexStream::getInstance().contextLost();
     return true;
 }
 
@@ -118,6 +120,7 @@ bool GLView::recreateContext()
 void GLView::setupContextState()
 {
     GLStateCache::getInstance().invalidate();
+    VertexStream::getInstance().contextLost();
     // 2-D drawing in painter's order: nothing is depth tested.
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
@@ -127,8 +130,10 @@ void GLView::setupContextState()
 
 void GLView::swapBuffers()
 {
-    if (m_backend)
-        m_backend->swapBuffers();
+    if (!m_backend)
+        return;
+    m_backend->swapBuffers();
+    VertexStream::getInstance().frameEnded();
 }
 
 void GLView::pollEvents()
