@@ -23,6 +23,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
 #include <vector>
 
 using namespace engine;
@@ -42,6 +45,11 @@ protected:
     void SetUp() override
     {
         ScreensTest::SetUp();
+        // The recording goes to external storage of this test's own, not one
+        // that tests running beside it read.
+        const char* home = std::getenv("TUMBLEQUIZ_HOME");
+        m_savedHome = home ? std::optional<std::string>(home) : std::nullopt;
+        setenv("TUMBLEQUIZ_HOME", uitest::tempDir("home").c_str(), 1);
         host::JavaBridge& bridge = host::JavaBridge::shared();
         bridge.registerStatic(kActivity, "getVideoWidth", kStringSignature,
                               [](const std::vector<host::Value>&) { return host::Value(std::to_string(kVideoWidth)); });
@@ -64,6 +72,10 @@ protected:
         VideoManager::resetVideoSize();
         MainScene::setMainLayerFactory(nullptr);
         std::remove(Player::saveFilePath().c_str());
+        if (m_savedHome)
+            setenv("TUMBLEQUIZ_HOME", m_savedHome->c_str(), 1);
+        else
+            unsetenv("TUMBLEQUIZ_HOME");
         ScreensTest::TearDown();
     }
 
@@ -95,6 +107,7 @@ protected:
 
     std::vector<unsigned char> m_camera = std::vector<unsigned char>(kVideoWidth * kVideoHeight * 4, 90);
     std::uint32_t m_timeMs = 1000;
+    std::optional<std::string> m_savedHome;
 };
 
 TEST_F(LeakCheck, MainScreenHoldsItsObjectCountOverHundredsOfFrames)
