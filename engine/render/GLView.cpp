@@ -85,10 +85,11 @@ bool GLView::makeCurrent()
 {
     if (!m_backend || !m_backend->makeCurrent())
         return false;
-    g_current = this;
     // Another context may have been current: nothing cached is known to hold.
     GLStateCache::getInstance().invalidate();
-    VertexStream::getInstance().contextLost();
+    if (g_current != this)
+        VertexStream::getInstance().contextLost();
+    g_current = this;
     return true;
 }
 
