@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <optional>
 
 namespace {
 
@@ -260,9 +261,14 @@ std::vector<Question> MetaData::_pickQuestions(const QMData* words, unsigned n, 
     return result;
 }
 
-std::vector<Question> MetaData::generateRandQuestions(bool isTrial)
+std::vector<Question> MetaData::generateRandQuestions(bool /*isTrial*/)
 {
-    std::vector<Question> result;
+    // Words are kept as table entries until the final cut; only the 50 kept
+    // are copied out.
+    std::vector<const QMData*> result;
+    // The black list looked up by hash for this draw only: nothing is kept between plays.
+    BlackListSet blackList = blackListSet();
+    m_drawBlackList = &blackList;
     for (int attempt = 0; attempt < 2; ++attempt) {
         m_availableWordCount = 0;
         result.clear();
@@ -287,41 +293,70 @@ std::vector<Question> MetaData::generateRandQuestions(bool isTrial)
                 if (count(words) < 1)
                     continue;
                 const int n = static_cast<int>(weightOf(pair) * static_cast<std::int64_t>(kRoundWords) / total) + 1;
-                std::vector<Question> picked;
-                if (_pickRandQuestions(words, n, isTrial, picked))
-                    result.insert(result.end(), picked.begin(), picked.end());
+                pickRandWords(words, n, result);
             }
         }
         m_isLastDeck = false;
         if (result.size() >= kRoundWords)
             break;
     }
+    m_drawBlackList = nullptr;
     GameRandom::shuffle(result);
     if (result.size() > kRoundWords)
         result.resize(kRoundWords);
-    return result;
+    std::vector<Question> list;
+    list.reserve(result.size());
+    for (const QMData* word : result)
+        list.push_back(questionFrom(word));
+    return list;
+}
+
+MetaData::BlackListSet MetaData::blackListSet()
+{
+    const std::vector<std::string>& list = Player::shared()->getBlackList();
+    return BlackListSet(list.begin(), list.end());
 }
 
 bool MetaData::_pickRandQuestions(const QMData* words, int n, bool /*isTrial*/, std::vector<Question>& out)
 {
+    std::vector<const QMData*> picked;
+    if (!pickRandWords(words, n, picked))
+        return false;
+    out.clear();
+    out.reserve(picked.size());
+    for (const QMData* word : picked)
+        out.push_back(questionFrom(word));
+    return true;
+}
+
+bool MetaData::pickRandWords(const QMData* words, int n, std::vector<const QMData*>& out)
+{
     Player* player = Player::shared();
-    std::vector<Question> available;
-    for (int i = 0; i < count(words); ++i) {
+    std::optional<BlackListSet> own;
+    if (!m_drawBlackList)
+        own = blackListSet();
+    const BlackListSet& blackList = m_drawBlackList ? *m_drawBlackList : *own;
+    const int size = count(words);
+    std::vector<const QMData*> available;
+    available.reserve(static_cast<std::size_t>(std::max(size, 0)));
+    for (int i = 0; i < size; ++i) {
         const QMData* word = element(words, i);
-        if (player->isInBlackList(text(element(word, 0))))
+        if (blackList.count(text(element(word, 0))))
             continue;
-        available.push_back(questionFrom(word));
+        available.push_back(word);
         ++m_availableWordCount;
     }
     GameRandom::shuffle(available);
     if (n >= 0 && available.size() >= static_cast<std::size_t>(n)) {
-        available.resize(static_cast<std::size_t>(n));
-        out = std::move(available);
+        out.insert(out.end(), available.begin(), available.begin() + n);
         return true;
     }
     if (m_isLastDeck && m_availableWordCount < static_cast<int>(kRoundWords)) {
         player->eraseBlackList();
         player->save();
+        // The views point into the list just emptied.
+        if (m_drawBlackList)
+            m_drawBlackList->clear();
     }
     return false;
 }

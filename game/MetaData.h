@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 class QMData;
@@ -68,6 +70,10 @@ public:
     void setBlackListClearedHandler(std::function<void()> handler);
 
 private:
+    using BlackListSet = std::unordered_set<std::string_view>;
+    static BlackListSet blackListSet();
+    // Appends n of the category's words that are not black-listed, or none.
+    bool pickRandWords(const QMData* words, int n, std::vector<const QMData*>& out);
     void loadTables();
     void releaseTables();
 
@@ -77,5 +83,7 @@ private:
     std::map<int, std::string> m_channelNameByIndex;
     int m_availableWordCount = 0;
     bool m_isLastDeck = false;
+    // Set during a random-deck draw only.
+    BlackListSet* m_drawBlackList = nullptr;
     std::function<void()> m_blackListCleared;
 };

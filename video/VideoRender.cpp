@@ -136,7 +136,8 @@ void VideoRender::render(unsigned char* frameBuffer)
     const float overlayScaleY = m_overlay ? m_overlay->getScaleY() : 1;
     if (m_overlay)
         m_overlay->setScaleY(-overlayScaleY);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // Composed from camera frames, which arrive before the frame's drawing
+    // clears the window: a clear of the window here would be seen by nobody.
     m_renderTexture->beginWithClear(0, 0, 0, 1);
     m_preview->visit();
     if (m_animateLayer)
@@ -145,7 +146,9 @@ void VideoRender::render(unsigned char* frameBuffer)
         m_overlay->visit();
     glPixelStorei(GL_PACK_ALIGNMENT, 8);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 8);
-    m_renderTexture->readPixels(frameBuffer, 0, 0, w, h);
+    // Only the recorder reads the frame; the face pass draws its own.
+    if (m_isNeedRecordVideo)
+        m_renderTexture->readPixels(frameBuffer, 0, 0, w, h);
     m_renderTexture->end();
     m_preview->setFlipY(ownFlipY);
     if (m_overlay)

@@ -3,6 +3,7 @@
 #include "engine/platform/Log.h"
 
 #include <EGL/eglext.h>
+#include <GLES2/gl2.h>
 
 #include <cstring>
 
@@ -97,6 +98,7 @@ void EglPbufferBackend::destroy()
 {
     if (m_display == EGL_NO_DISPLAY)
         return;
+    dropFence();
     if (eglGetCurrentContext() == m_context)
         eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (m_context != EGL_NO_CONTEXT)
@@ -114,6 +116,7 @@ bool EglPbufferBackend::recreateContext()
 {
     if (m_display == EGL_NO_DISPLAY)
         return false;
+    dropFence();
     eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (m_context != EGL_NO_CONTEXT)
         eglDestroyContext(m_display, m_context);
@@ -135,8 +138,39 @@ bool EglPbufferBackend::makeCurrent()
 void EglPbufferBackend::swapBuffers()
 {
     // A pbuffer has one buffer; swapping only marks the frame's end.
-    if (m_surface != EGL_NO_SURFACE)
-        eglSwapBuffers(m_display, m_surface);
+    if (m_surface == EGL_NO_SURFACE)
+        return;
+    eglSwapBuffers(m_display, m_surface);
+    if (!m_fenceChecked) {
+        m_fenceChecked = true;
+        const char* extensions = eglQueryString(m_display, EGL_EXTENSIONS);
+        m_hasFence = extensions && std::strstr(extensions, "EGL_KHR_fence_sync");
+    }
+    static auto createSync = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
+    static auto waitSync = reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
+    if (!m_hasFence || !createSync || !waitSync) {
+        glFinish();
+        return;
+    }
+    // The frame just ended is drawn while the next one is built; the one
+    // before it must be done by now.
+    EGLSyncKHR fence = createSync(m_display, EGL_SYNC_FENCE_KHR, nullptr);
+    if (m_fence)
+        waitSync(m_display, static_cast<EGLSyncKHR>(m_fence), EGL_SYNC_FLUSH_COMMANDS_BIT_KHR, EGL_FOREVER_KHR);
+    else
+        glFlush();
+    dropFence();
+    m_fence = fence == EGL_NO_SYNC_KHR ? nullptr : fence;
+    if (!m_fence)
+        glFinish();
+}
+
+void EglPbufferBackend::dropFence()
+{
+    static auto destroySync = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
+    if (m_fence && destroySync)
+        destroySync(m_display, static_cast<EGLSyncKHR>(m_fence));
+    m_fence = nullptr;
 }
 
 void EglPbufferBackend::getDrawableSize(int& width, int& height) const

@@ -24,11 +24,16 @@ public:
 
 private:
     bool createContext();
+    void dropFence();
 
     EGLDisplay m_display = EGL_NO_DISPLAY;
     EGLConfig m_config = nullptr;
     EGLSurface m_surface = EGL_NO_SURFACE;
     EGLContext m_context = EGL_NO_CONTEXT;
+    // Marks the end of the frame before the last; null without EGL_KHR_fence_sync.
+    void* m_fence = nullptr;
+    bool m_fenceChecked = false;
+    bool m_hasFence = false;
     int m_width = 0;
     int m_height = 0;
 };

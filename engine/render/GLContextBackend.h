@@ -20,6 +20,10 @@ public:
     // does when the app comes back after losing its context.
     virtual bool recreateContext() = 0;
     virtual bool makeCurrent() = 0;
+    // Ends a frame. Where no swap throttles the frames (headless), it waits
+    // until the driver holds no more than the frame just ended and the one
+    // before it: otherwise it queues frame after frame, each with copies of
+    // what it draws.
     virtual void swapBuffers() = 0;
     virtual void pollEvents(const std::function<void(const SDL_Event&)>& callback) = 0;
     // Size of the default framebuffer in pixels.

@@ -4,6 +4,7 @@
 #include "engine/render/EglPbufferBackend.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/SdlWindowBackend.h"
+#include "engine/render/VertexStream.h"
 
 #include <GLES2/gl2.h>
 
@@ -84,9 +85,11 @@ bool GLView::makeCurrent()
 {
     if (!m_backend || !m_backend->makeCurrent())
         return false;
-    g_current = this;
     // Another context may have been current: nothing cached is known to hold.
     GLStateCache::getInstance().invalidate();
+    if (g_current != this)
+        VertexStream::getInstance().contextLost();
+    g_current = this;
     return true;
 }
 
@@ -118,6 +121,7 @@ bool GLView::recreateContext()
 void GLView::setupContextState()
 {
     GLStateCache::getInstance().invalidate();
+    VertexStream::getInstance().contextLost();
     // 2-D drawing in painter's order: nothing is depth tested.
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
@@ -127,8 +131,10 @@ void GLView::setupContextState()
 
 void GLView::swapBuffers()
 {
-    if (m_backend)
-        m_backend->swapBuffers();
+    if (!m_backend)
+        return;
+    m_backend->swapBuffers();
+    VertexStream::getInstance().frameEnded();
 }
 
 void GLView::pollEvents()

@@ -57,6 +57,8 @@ public:
     // lost it. Every GL object is gone: reload programs and textures after it.
     bool recreateContext();
 
+    // Ends the frame; headless, it also waits until the frame is drawn, so
+    // the driver holds one frame at a time.
     void swapBuffers();
     // Delivers the window's pending SDL events to the callback (nothing headless).
     void pollEvents();

@@ -4,15 +4,14 @@
 #include "engine/render/VertexTypes.h"
 
 #include <cstddef>
-#include <vector>
 
 namespace engine {
 
 class GLProgram;
 class Texture2D;
 
-// Draws textured, coloured quads from client memory: what sprites and
-// sprite batches use. The program's standard matrices come from the
+// Draws textured, coloured quads, streamed through VertexStream: what
+// sprites and sprite batches use. The program's standard matrices come from the
 // MatrixStack; a program without a_color or a_texCoord just skips that array.
 class QuadRenderer {
 public:
@@ -28,9 +27,6 @@ public:
 
 private:
     QuadRenderer() = default;
-    void ensureIndices(std::size_t quadCount);
-
-    std::vector<unsigned short> m_indices;
 };
 
 } // namespace engine

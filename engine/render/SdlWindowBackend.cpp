@@ -1,5 +1,7 @@
 #include "engine/render/SdlWindowBackend.h"
 
+#include <GLES2/gl2.h>
+
 #include "engine/platform/Log.h"
 
 #include <SDL2/SDL.h>
@@ -88,8 +90,11 @@ bool SdlWindowBackend::makeCurrent()
 
 void SdlWindowBackend::swapBuffers()
 {
-    if (m_window)
-        SDL_GL_SwapWindow(m_window);
+    if (!m_window)
+        return;
+    SDL_GL_SwapWindow(m_window);
+    if (m_offscreen)
+        glFinish();
 }
 
 void SdlWindowBackend::pollEvents(const std::function<void(const SDL_Event&)>& callback)

@@ -7,6 +7,7 @@
 #include "engine/render/GLView.h"
 #include "engine/render/Image.h"
 #include "engine/render/ShaderCache.h"
+#include "engine/render/VertexStream.h"
 
 #include <cstdint>
 #include <cstring>
@@ -240,22 +241,24 @@ void Texture2D::drawInRect(const Rect& rect)
     GLProgram* program = ShaderCache::getInstance()->getProgram(ShaderCache::kPositionTexture);
     if (!program || !m_name)
         return;
+    // Positions, then texture coordinates; texture row 0 is the picture's top.
     const GLfloat vertices[] = {
         rect.getMinX(), rect.getMinY(), rect.getMaxX(), rect.getMinY(),
         rect.getMinX(), rect.getMaxY(), rect.getMaxX(), rect.getMaxY(),
+        0, 1, 1, 1, 0, 0, 1, 0,
     };
-    // Texture row 0 is the picture's top.
-    const GLfloat coordinates[] = {0, 1, 1, 1, 0, 0, 1, 0};
     GLStateCache& state = GLStateCache::getInstance();
     program->use();
     program->setUniformsForBuiltins();
     state.setBlendFunc(m_premultipliedAlpha ? BlendFunc::ALPHA_PREMULTIPLIED : BlendFunc::ALPHA_NON_PREMULTIPLIED);
     state.bindTexture2D(m_name);
     state.enableVertexAttribs(GLStateCache::kVertexAttribFlagPosition | GLStateCache::kVertexAttribFlagTexCoord);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glVertexAttribPointer(GLProgram::kVertexAttribPosition, 2, GL_FLOAT, GL_FALSE, 0, vertices);
-    glVertexAttribPointer(GLProgram::kVertexAttribTexCoord, 2, GL_FLOAT, GL_FALSE, 0, coordinates);
+    VertexStream::getInstance().upload(vertices, sizeof(vertices));
+    glVertexAttribPointer(GLProgram::kVertexAttribPosition, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glVertexAttribPointer(GLProgram::kVertexAttribTexCoord, 2, GL_FLOAT, GL_FALSE, 0,
+                          reinterpret_cast<const void*>(8 * sizeof(GLfloat)));
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 } // namespace engine

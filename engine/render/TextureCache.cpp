@@ -34,8 +34,11 @@ Texture2D* TextureCache::addImage(const std::string& path)
     auto found = m_entries.find(fullPath);
     if (found != m_entries.end())
         return found->second.texture.get();
-    Image* image = Image::createWithImageFile(fullPath);
-    Texture2D* texture = image ? Texture2D::createWithImage(image) : nullptr;
+    // The decoded pixels go as soon as they are uploaded: a screen that loads
+    // many pictures in one frame would otherwise hold them all till it ends.
+    auto* image = new Image();
+    Texture2D* texture = image->initWithImageFile(fullPath) ? Texture2D::createWithImage(image) : nullptr;
+    image->release();
     if (!texture) {
         log("TextureCache: cannot load %s", path.c_str());
         return nullptr;

@@ -3,6 +3,7 @@
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/VertexStream.h"
 
 #include <cstddef>
 
@@ -19,10 +20,10 @@ void TriangleRenderer::draw(GLenum mode, const V3F_C4B_T2F* vertices, std::size_
     state.setBlendFunc(blend);
     state.bindTexture2D(texture ? texture->getName() : 0);
     state.enableVertexAttribs(program->getVertexAttribFlags());
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    VertexStream::getInstance().upload(vertices, count * sizeof(V3F_C4B_T2F));
 
     constexpr GLsizei stride = sizeof(V3F_C4B_T2F);
-    const auto* base = reinterpret_cast<const unsigned char*>(vertices);
+    const unsigned char* base = nullptr; // offsets into the streamed buffer
     glVertexAttribPointer(GLProgram::kVertexAttribPosition, 3, GL_FLOAT, GL_FALSE, stride,
                           base + offsetof(V3F_C4B_T2F, vertices));
     if (program->hasColorAttribute())
@@ -32,6 +33,7 @@ void TriangleRenderer::draw(GLenum mode, const V3F_C4B_T2F* vertices, std::size_
         glVertexAttribPointer(GLProgram::kVertexAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
                               base + offsetof(V3F_C4B_T2F, texCoords));
     glDrawArrays(mode, 0, static_cast<GLsizei>(count));
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 } // namespace engine

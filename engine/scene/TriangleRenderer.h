@@ -12,7 +12,7 @@ namespace engine {
 class GLProgram;
 class Texture2D;
 
-// Draws V3F_C4B_T2F vertices from client memory as triangles, a strip or a
+// Draws V3F_C4B_T2F vertices, streamed through VertexStream, as triangles, a strip or a
 // fan, through the current matrices: the drawing of progress timers and
 // draw nodes, which are no quads.
 class TriangleRenderer {
