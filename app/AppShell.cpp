@@ -101,6 +101,18 @@ bool parseShellOptions(int argc, char** argv, ShellOptions& options, std::string
                 return false;
             }
             options.showcase = v;
+        } else if (arg == "--size") {
+            const char* v = value("--size");
+            if (!v)
+                return false;
+            int width = 0, height = 0;
+            char tail = 0;
+            if (std::sscanf(v, "%dx%d%c", &width, &height, &tail) != 2 || width < 64 || height < 64) {
+                error = "--size needs WIDTHxHEIGHT in pixels (at least 64x64)";
+                return false;
+            }
+            options.width = width;
+            options.height = height;
         } else if (arg == "--screenshots") {
             const char* v = value("--screenshots");
             if (!v)
@@ -108,7 +120,7 @@ bool parseShellOptions(int argc, char** argv, ShellOptions& options, std::string
             options.screenshotDir = v;
         } else {
             error = "unknown argument " + arg
-                + " (use --headless, --script FILE, --frames N, --fixed-clock, --screenshots DIR, --showcase ui|result|detail)";
+                + " (use --headless, --script FILE, --frames N, --fixed-clock, --screenshots DIR, --size WxH, --showcase ui|result|detail)";
             return false;
         }
     }
@@ -151,7 +163,8 @@ bool AppShell::open()
         }
     }
     auto mode = m_options.headless ? engine::GLView::Mode::Headless : engine::GLView::Mode::Auto;
-    m_view = engine::GLView::create(mode, {1136, 640}, "翻翻猜猜");
+    m_view = engine::GLView::create(mode, {static_cast<float>(m_options.width), static_cast<float>(m_options.height)},
+                                    "翻翻猜猜");
     if (!m_view) {
         std::fprintf(stderr, "no OpenGL ES 2.0 context could be made\n");
         return false;
@@ -271,7 +284,8 @@ void AppShell::execute(const ScriptCommand& command)
         engine::input::injectTouchMoved(command.touchId, command.x, command.y);
         break;
     case Kind::TouchUp:
-        std::printf("touch up %d at (%.0f, %.0f)\n", command.touchId, command.x, command.y);
+        std::printf("touch up %d at (%.0f, %.0f), taken by: %s\n", command.touchId, command.x, command.y,
+                    touchClaimants(command.touchId).c_str());
         engine::input::injectTouchEnded(command.touchId, command.x, command.y);
         break;
     case Kind::Tap:
@@ -385,6 +399,8 @@ void AppShell::frame()
     runScriptCommands();
     if (g_pose.active)
         engine::input::injectAcceleration(g_pose.x, g_pose.y, g_pose.z);
+    if (m_frameHook)
+        m_frameHook();
 
     auto* director = engine::Director::getInstance();
     // In the background the phone's Java side still answers (a share comes

@@ -23,6 +23,8 @@ struct ShellOptions {
     std::string showcase;      // "ui": the UI kit's showcase instead of the game's first scene;
                                // "result": the main screen handed a scored round;
                                // "detail": a made-up round's result screen alone
+    int width = 1136;          // the window (or headless frame) in pixels; the design stays 1136 x 640
+    int height = 640;
 };
 
 // Reads the command line; false (with a message) on a bad argument.
@@ -47,6 +49,9 @@ public:
     // Drawn over each frame's scene, before message boxes and screenshots
     // (the native video views); gets the frame's time.
     void setOverlay(std::function<void(float dt)> overlay) { m_overlay = std::move(overlay); }
+    // Runs at the start of every frame, before the director's (host media
+    // that follow the engine's clock).
+    void setFrameHook(std::function<void()> hook) { m_frameHook = std::move(hook); }
     // Runs until quit, the frame limit or the end of the script; returns the
     // exit status (3 when a script expectation failed).
     int run();
@@ -71,6 +76,7 @@ private:
     std::function<void(const std::string&)> m_answerAlert;
     std::function<void()> m_contextRecreated;
     std::function<void(float)> m_overlay;
+    std::function<void()> m_frameHook;
     std::vector<ScriptCommand> m_script;
     std::size_t m_next = 0;
     int m_waitFrames = 0;

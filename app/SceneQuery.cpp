@@ -1,6 +1,10 @@
 #include "app/SceneQuery.h"
 
 #include "engine/base/Array.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/input/TouchDelegate.h"
+#include "engine/input/TouchHandler.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -70,12 +74,34 @@ std::string describeRunningScene()
 {
     std::string text;
     visitVisible(queriedScene(), 0, [&](engine::Node* node, int depth) {
-        char line[256];
-        std::snprintf(line, sizeof line, "%*s%s tag %d at (%.0f, %.0f)\n", depth * 2, "", nodeClassName(node).c_str(),
-                      node->getTag(), node->getPosition().x, node->getPosition().y);
+        // The world box (content corners through every transform) says
+        // where it really lands on the window.
+        const engine::Size size = node->getContentSize();
+        engine::Point a = node->convertToWorldSpace(engine::Point(0, 0));
+        engine::Point b = node->convertToWorldSpace(engine::Point(size.width, size.height));
+        char line[320];
+        std::snprintf(line, sizeof line, "%*s%s tag %d at (%.0f, %.0f) world (%.0f, %.0f)-(%.0f, %.0f)\n", depth * 2, "",
+                      nodeClassName(node).c_str(), node->getTag(), node->getPosition().x, node->getPosition().y,
+                      std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
         text += line;
     });
     return text.empty() ? "(no scene)\n" : text;
+}
+
+std::string touchClaimants(int touchId)
+{
+    auto* dispatcher = engine::Director::getInstance()->getTouchDispatcher();
+    engine::Touch* touch = dispatcher ? dispatcher->findTouch(touchId) : nullptr;
+    if (!touch)
+        return "";
+    std::string names;
+    for (engine::TouchHandler* handler : dispatcher->getTargetedHandlers()) {
+        if (!handler->claims(touch))
+            continue;
+        auto* node = dynamic_cast<engine::Node*>(handler->getDelegate());
+        names += (names.empty() ? "" : " ") + (node ? nodeClassName(node) : std::string("(not a node)"));
+    }
+    return names;
 }
 
 } // namespace app

@@ -1,6 +1,7 @@
 // The game's executable: a window when a display is present, otherwise a
 // headless session driven by an input script.
 #include "app/AppShell.h"
+#include "app/EngineClock.h"
 #include "app/ResultShowcase.h"
 #include "app/UiShowcase.h"
 #include "app/DetailShowcase.h"
@@ -81,6 +82,8 @@ int main(int argc, char** argv)
         GameRegisterNatives([] { return static_cast<engine::Scene*>(AndroidLaunchScene::create()); }, mainScreenReturns);
 
     app::AppShell shell(options);
+    if (options.fixedClock)
+        app::followEngineClock(shell, desktop);
     shell.setStartCallback(initRenderer);
     shell.setOverlay([&desktop](float dt) {
         if (desktop.videoView())

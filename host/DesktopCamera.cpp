@@ -126,14 +126,34 @@ bool DesktopCamera::setSource(const std::string& path)
     return true;
 }
 
+void DesktopCamera::setClock(std::function<std::uint32_t()> nowMs)
+{
+    stop();
+    m_clock = std::move(nowMs);
+}
+
+void DesktopCamera::pump()
+{
+    if (!m_started || !m_clock)
+        return;
+    // Frame k is due k x 40 ms after the start; the microphone keeps pace.
+    const std::uint32_t elapsed = elapsedMs();
+    while (m_started && static_cast<std::uint64_t>(m_framesDelivered) * 40 <= elapsed)
+        deliverFrame();
+    const std::int64_t due = static_cast<std::int64_t>(elapsed) * kSampleRate / 1000;
+    while (m_started && m_sampleCount + m_audioSamples <= due)
+        deliverAudio();
+}
+
 void DesktopCamera::start()
 {
     if (m_started.exchange(true))
         return;
     m_startTime = std::chrono::steady_clock::now();
+    m_clockStart = m_clock ? m_clock() : 0;
     m_sampleCount = 0;
     m_framesDelivered = 0;
-    if (m_realTime) {
+    if (m_realTime && !m_clock) {
         m_running = true;
         m_worker = std::thread([this] { run(); });
     }
@@ -150,6 +170,8 @@ void DesktopCamera::stop()
 
 std::uint32_t DesktopCamera::elapsedMs() const
 {
+    if (m_clock)
+        return m_clock() - m_clockStart;
     auto elapsed = std::chrono::steady_clock::now() - m_startTime;
     return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
@@ -159,7 +181,7 @@ std::uint32_t DesktopCamera::frameTime()
     // Counted from one frame before the start: the recorder takes a time of
     // 0 as "no base yet", as a phone's camera clock never gives it.
     const std::uint32_t index = ++m_framesDelivered;
-    return m_realTime ? elapsedMs() + 40 : index * 40;
+    return m_realTime && !m_clock ? elapsedMs() + 40 : index * 40;
 }
 
 void DesktopCamera::run()

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -38,6 +39,13 @@ public:
     // deliverAudio() post one each, and each frame is 40 ms after the last
     // (tests).
     void setRealTime(bool realTime) { m_realTime = realTime; }
+    // Films by another clock (ms, e.g. the engine's when it runs on a fixed
+    // step): no thread of its own; pump() delivers the frames and samples
+    // due by that clock, so a recording lasts as long as the clock ran
+    // however fast the machine is. An empty clock goes back to real time.
+    void setClock(std::function<std::uint32_t()> nowMs);
+    // Called once per engine frame (on the thread that runs the engine).
+    void pump();
 
     void start();
     void stop();
@@ -64,6 +72,8 @@ private:
     std::atomic<bool> m_running{false};
     std::thread m_worker;
     std::chrono::steady_clock::time_point m_startTime;
+    std::function<std::uint32_t()> m_clock;
+    std::uint32_t m_clockStart = 0;
     std::mutex m_mutex;
     std::unique_ptr<Decoder> m_decoder;
     std::int64_t m_sampleCount = 0;

@@ -470,6 +470,9 @@ void PlayLayer::_ready()
     if (!m_readyReached) {
         _takePhoto();
         m_readyReached = true;
+        // The recording runs from here; its length is checked against this.
+        m_firstReadyMs = QMGetCurrentTimeMS();
+        engine::log("round: first ready phase at %u ms", m_firstReadyMs);
     }
 }
 
@@ -776,6 +779,8 @@ void PlayLayer::_timeUp()
 
 void PlayLayer::_end(float)
 {
+    const std::uint32_t now = QMGetCurrentTimeMS();
+    engine::log("round: ended at %u ms, %u ms after the first ready phase", now, now - m_firstReadyMs);
     _saveStillPicture();
     _recordLastFrame();
     QMSound* sound = QMSound::shared();

@@ -4,6 +4,7 @@
 
 #include "engine/scene/LayerColor.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <cstdint>
@@ -168,6 +169,7 @@ private:
     int m_state = StateTutorial;
     bool m_stiff = false;
     bool m_readyReached = false;
+    std::uint32_t m_firstReadyMs = 0;
     bool m_trial = false;
     bool m_left = false;
     bool m_ownerTold = false;

@@ -26,7 +26,11 @@ bool QMClippingNode::initWithSize(const Size& size)
 {
     if (!QMLayer::init())
         return false;
+    // The position honours the anchor, and the clipping rectangle starts at
+    // the node's origin: with the layer's centre anchor a view placed at
+    // (0, 0) would cover the window from its middle down and to the left.
     ignoreAnchorPointForPosition(false);
+    setAnchorPoint(Point(0, 0));
     setContentSize(size);
     return true;
 }

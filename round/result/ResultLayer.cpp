@@ -220,11 +220,13 @@ ControlButton* ResultLayer::makeButton(const char* image, const Color3B& tint)
     if (!normal || !lit)
         return nullptr;
     lit->setColor(tint);
+    // Read before the button fits its background to its (empty) title.
+    const Size size = normal->getContentSize();
     ControlButton* button = ControlButton::create(normal);
     if (!button)
         return nullptr;
     button->setBackgroundSpriteForState(lit, Control::StateHighlighted);
-    button->setPreferredSize(normal->getContentSize());
+    button->setPreferredSize(size);
     return button;
 }
 

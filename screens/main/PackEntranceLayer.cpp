@@ -4,6 +4,7 @@
 #include "screens/main/PackCover.h"
 #include "screens/main/PackEntranceLayerDelegate.h"
 
+#include "framework/QMFunctions.h"
 #include "game/Player.h"
 #include "ui/CallLambda.h"
 
@@ -219,8 +220,13 @@ void PackEntranceLayer::runPlayShowOut(float delay, std::function<void()> comple
 
 void PackEntranceLayer::addPlayLayer(Node* node)
 {
-    if (m_entrance && node)
-        m_entrance->getPlayNode()->addChild(node);
+    if (!m_entrance || !node)
+        return;
+    // The round screen is placed by its centre: at the play face's middle
+    // it covers the whole (window-sized) face.
+    Node* face = m_entrance->getPlayNode();
+    node->setPosition(QMMiddlePos(face));
+    face->addChild(node);
 }
 
 void PackEntranceLayer::updateUI()

@@ -5,9 +5,12 @@
 
 #include "framework/QMFunctions.h"
 
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Scene.h"
 
+#include <algorithm>
 #include <set>
 
 using namespace engine;
@@ -53,6 +56,27 @@ protected:
     }
 
     // A small flat green PNG written for the test.
+    // Centre of the opaque part of a design's stencil from the picture's
+    // centre (y up).
+    static Point stencilWindowOffset(int design)
+    {
+        RefPtr<Image> image(Image::createWithImageFile(
+            FileUtils::getInstance()->fullPathForFilename(QMFormat("res/image/GameAvatar/avatar%03d/A_face.png", design))));
+        EXPECT_TRUE(image);
+        if (!image)
+            return Point::ZERO;
+        const int w = image->getWidth(), h = image->getHeight();
+        const unsigned char* data = image->getData();
+        int left = w, right = -1, top = h, bottom = -1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (data[(static_cast<std::size_t>(y) * w + x) * 4 + 3] > 204) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        return Point((left + right + 1) / 2.0f - w / 2.0f, h / 2.0f - (top + bottom + 1) / 2.0f);
+    }
+
     std::string greenFacePicture()
     {
         std::string path = uitest::tempDir("faces") + "green.png";
@@ -318,19 +342,24 @@ TEST_F(GameAvatarTest, WearsAFacePictureThroughTheHole)
     const Point centre = head->convertToWorldSpace(avatar->getFacePosNormal());
     const int cx = static_cast<int>(centre.x), cy = static_cast<int>(centre.y);
 
+    // The art places the window (the stencil's opaque part, and the hole
+    // under it) where a cut-out's face lands, which need not be the middle.
+    const Point window = centre + stencilWindowOffset(avatar->getDesign());
+    const int wx = static_cast<int>(window.x), wy = static_cast<int>(window.y);
+
     std::vector<unsigned char> pixels = render(stage, kW, kH);
     ASSERT_FALSE(pixels.empty());
     const Color4B green(0, 255, 0, 255);
-    EXPECT_TRUE(near(pixel(pixels, kW, cx, cy), green));
-    EXPECT_TRUE(near(pixel(pixels, kW, cx + 40, cy), green));
+    EXPECT_TRUE(near(pixel(pixels, kW, wx, wy), green));
+    EXPECT_TRUE(near(pixel(pixels, kW, wx + 30, wy), green));
     // The head's ring covers the rest of the cut-out.
-    EXPECT_FALSE(near(pixel(pixels, kW, cx + 75, cy), green));
+    EXPECT_FALSE(near(pixel(pixels, kW, wx + 75, wy), green));
 
     // With the head see-through, the corners of the square picture are cut
     // away by the face outline.
     head->setOpacity(0);
     pixels = render(stage, kW, kH);
-    EXPECT_TRUE(near(pixel(pixels, kW, cx, cy), green));
+    EXPECT_TRUE(near(pixel(pixels, kW, wx, wy), green));
     EXPECT_FALSE(near(pixel(pixels, kW, cx + 58, cy + 58), green));
     EXPECT_FALSE(near(pixel(pixels, kW, cx - 58, cy - 58), green));
 }

@@ -39,13 +39,14 @@ STATE_NAME = ".resgen-state.json"
 
 def expand_avatar_tasks(av):
     tasks = []
-    common = {k: av[k] for k in ("body", "head", "face", "hole", "part_art", "folder")}
+    common = {k: av[k] for k in ("body", "head", "face", "face_oval", "face_lift", "hole", "part_art", "folder")}
     for d in range(av["count"]):
         folder = av["folder"] % d
         parts = av["parts"].get(str(d), [])
         outputs = [f"{folder}/{n}.png" for n in ["body", "head", "A_face", "B_face"] + parts]
         spec = dict(common, design=d, color=av["colors"][d % len(av["colors"])], parts=parts,
-                    offsets=av.get("face_offsets", {}).get(str(d)))
+                    offsets=av.get("face_offsets", {}).get(str(d)),
+                    adjust=av.get("adjust_face", {}).get(str(d), [0, 0]))
         tasks.append(("avatar", folder, outputs, spec))
     return tasks
 
@@ -557,6 +558,14 @@ def _draw_shape(img, d, shape, box, color, outline, lw):
 # --- styles ---------------------------------------------------------------
 
 def style_panel(spec, w, h):
+    clear = int(spec.get("clear_left", 0))
+    if clear:
+        # Art that hangs off a fixed anchor: the left strip stays transparent
+        # so the visible panel starts where the window does.
+        inner = style_panel(dict(spec, clear_left=0, caption=False), w - clear, h)
+        img = new_canvas(w, h)
+        img.paste(inner, (clear * SS, 0))
+        return img
     s = SS
     W, H = w * s, h * s
     base = rgba(spec.get("color", "#2f6fd6"), 255 * spec.get("alpha", 1.0))
@@ -1090,7 +1099,7 @@ def style_resultbg(spec, w, h):
     # word list area: view of (width / 3, 290) centred at x 204, bottom at y 126 (y upward)
     lw = w / 3
     d.rounded_rectangle([(204 - lw / 2) * S, H - (126 + 300) * S, (204 + lw / 2) * S, H - 116 * S],
-                        radius=14 * S, fill=(255, 255, 255, 150), outline=shade(edge, 1.3), width=2 * S)
+                        radius=14 * S, fill=(70, 45, 28, 235), outline=shade(edge, 1.3), width=2 * S)
     for x, text in ((514, "答对"), (745, "人脸")):
         d.rounded_rectangle([(x - 70) * S, H - 470 * S, (x + 70) * S, H - 412 * S], radius=12 * S,
                             fill=(255, 255, 255, 110))
@@ -1258,14 +1267,32 @@ def save_image(img, path):
 SKIN = "#ffe0bd"
 
 
-def avatar_face(size, cheer):
+def face_window(spec):
+    """Centre of the face oval from the picture's centre (x right, y up).
+
+    A_face.png is the stencil of a captured face: the cut-out is centred on
+    the face across, but a face in the upper half of the camera picture sits
+    in the upper part of its cut-out (the cut-out cannot start above the
+    picture), so the window is lifted; the design's own shift of the face
+    picture moves it along."""
+    ax, ay = spec.get("adjust", [0, 0])
+    return ax, ay + spec.get("face_lift", 0)
+
+
+def avatar_face(size, cheer, oval=None, centre=(0, 0)):
     from PIL import ImageDraw
     w, h = size
-    W, H = w * SS, h * SS
     img = new_canvas(w, h)
     d = ImageDraw.Draw(img)
     skin = rgba(SKIN)
-    d.ellipse([0, 0, W - 1, H - 1], fill=skin)
+    ow, oh = oval or size
+    x0 = (w - ow) / 2 + centre[0]
+    y0 = (h - oh) / 2 - centre[1]
+    W, H = ow * SS, oh * SS
+    # Features are drawn in the oval's own box.
+    ox, oy = x0 * SS, y0 * SS
+    d.ellipse([ox, oy, ox + W - 1, oy + H - 1], fill=skin)
+    d = _OffsetDraw(d, ox, oy)
     ink = (60, 40, 30, 255)
     lw = 3 * SS
     for ex in (0.32, 0.68):
@@ -1275,6 +1302,7 @@ def avatar_face(size, cheer):
             d.ellipse([W * ex - W * 0.06, H * 0.32, W * ex + W * 0.06, H * 0.44], fill=ink)
             d.ellipse([W * ex - W * 0.025, H * 0.335, W * ex + W * 0.01, H * 0.37], fill=(255, 255, 255, 255))
     lay, ld = overlay(img)
+    ld = _OffsetDraw(ld, ox, oy)
     for ex in (0.2, 0.8):
         ld.ellipse([W * ex - W * 0.08, H * 0.52, W * ex + W * 0.08, H * 0.6], fill=(255, 150, 150, 160))
     img.alpha_composite(lay)
@@ -1283,6 +1311,22 @@ def avatar_face(size, cheer):
     else:
         d.arc([W * 0.34, H * 0.52, W * 0.66, H * 0.74], 20, 160, fill=ink, width=lw)
     return finish(img, w, h)
+
+
+class _OffsetDraw:
+    """An ImageDraw whose boxes and points are moved by (dx, dy)."""
+
+    def __init__(self, draw, dx, dy):
+        self.draw, self.dx, self.dy = draw, dx, dy
+
+    def _move(self, xy):
+        if xy and isinstance(xy[0], (tuple, list)):
+            return [(x + self.dx, y + self.dy) for x, y in xy]
+        return [v + (self.dx if i % 2 == 0 else self.dy) for i, v in enumerate(xy)]
+
+    def __getattr__(self, name):
+        fn = getattr(self.draw, name)
+        return lambda xy, *a, **k: fn(self._move(xy), *a, **k)
 
 
 def avatar_head(size, hole, color, design, alt, offset):
@@ -1359,16 +1403,24 @@ def render_avatar(spec, out_dir):
     d = spec["design"]
     color = spec["color"]
     offsets = spec.get("offsets") or {}
+    wx, wy = face_window(spec)
+
+    def hole_at(key):
+        # The head's hole sits where the face window lands on it.
+        ox, oy = offsets.get(key) or (0, 0)
+        return ox + wx, oy + wy
+
     save_image(avatar_body(spec["body"], color, d, False), os.path.join(folder, "body.png"))
-    save_image(avatar_head(spec["head"], spec["hole"], color, d, False, offsets.get("normal")), os.path.join(folder, "head.png"))
-    save_image(avatar_face(spec["face"], False), os.path.join(folder, "A_face.png"))
-    save_image(avatar_face(spec["face"], True), os.path.join(folder, "B_face.png"))
+    save_image(avatar_head(spec["head"], spec["hole"], color, d, False, hole_at("normal")), os.path.join(folder, "head.png"))
+    oval = spec.get("face_oval")
+    save_image(avatar_face(spec["face"], False, oval, (wx, wy)), os.path.join(folder, "A_face.png"))
+    save_image(avatar_face(spec["face"], True, oval, (wx, wy)), os.path.join(folder, "B_face.png"))
     for part in spec["parts"]:
         path = os.path.join(folder, part + ".png")
         if part == "B_body":
             save_image(avatar_body(spec["body"], color, d, True), path)
         elif part == "B_head":
-            save_image(avatar_head(spec["head"], spec["hole"], color, d, True, offsets.get("cheer")), path)
+            save_image(avatar_head(spec["head"], spec["hole"], color, d, True, hole_at("cheer")), path)
         else:
             art = spec["part_art"].get(part, {"size": [60, 60], "shape": "circle", "color": color})
             pspec = {"size": art["size"], "style": "icon", "shape": art.get("shape", "circle"),
