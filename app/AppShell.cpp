@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace app {
@@ -150,7 +151,15 @@ bool AppShell::open()
     catchStopSignals();
     // Progress lines reach a log or a pipe as they happen, not at exit.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    if (!m_options.scriptPath.empty()) {
+    if (m_options.scriptPath.empty() && !m_options.scriptText.empty()) {
+        std::istringstream in(m_options.scriptText);
+        std::string error;
+        m_options.scriptPath = m_options.scriptName;
+        if (!parseInputScript(in, m_script, error)) {
+            std::fprintf(stderr, "%s: %s\n", m_options.scriptName.c_str(), error.c_str());
+            return false;
+        }
+    } else if (!m_options.scriptPath.empty()) {
         std::ifstream in(m_options.scriptPath);
         if (!in) {
             std::fprintf(stderr, "cannot read the script %s\n", m_options.scriptPath.c_str());

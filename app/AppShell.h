@@ -17,6 +17,8 @@ namespace app {
 struct ShellOptions {
     bool headless = false;
     std::string scriptPath;
+    std::string scriptText;    // a built-in script, read when no path is given
+    std::string scriptName;    // how messages name the built-in script
     int frames = -1;       // -1: until the script ends or the window closes
     bool fixedClock = false; // frames of exactly 1/60 s instead of wall time
     std::string screenshotDir; // where script screenshots go; data root by default

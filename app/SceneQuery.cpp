@@ -9,6 +9,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionScene.h"
+#include "engine/text/LabelTTF.h"
 
 #include <cxxabi.h>
 
@@ -84,6 +85,11 @@ std::string describeRunningScene()
                       nodeClassName(node).c_str(), node->getTag(), node->getPosition().x, node->getPosition().y,
                       std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
         text += line;
+        // Texts show which words and verdicts a screen lists.
+        if (auto* label = dynamic_cast<engine::LabelTTF*>(node); label && !label->getString().empty()) {
+            text.pop_back();
+            text += " \"" + label->getString() + "\"\n";
+        }
     });
     return text.empty() ? "(no scene)\n" : text;
 }

@@ -15,7 +15,7 @@ namespace app {
 std::vector<std::string> visibleNodeClasses();
 bool sceneHoldsVisible(const std::string& className);
 // The visible tree, one node a line, indented by depth: class, tag, position
-// and the box it covers in window points.
+// and the box it covers in window points; a label adds its text.
 std::string describeRunningScene();
 // The classes of the nodes whose touch handlers claimed the finger, in the
 // order they were served; empty when the finger is not down or nobody took it.

@@ -1,6 +1,7 @@
 // The game's executable: a window when a display is present, otherwise a
 // headless session driven by an input script.
 #include "app/AppShell.h"
+#include "app/DemoRun.h"
 #include "app/EngineClock.h"
 #include "app/ResultShowcase.h"
 #include "app/UiShowcase.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
+    const bool demo = app::prepareDemo(options);
     if (options.headless)
         options.fixedClock = options.fixedClock || !options.scriptPath.empty();
 
@@ -100,5 +102,8 @@ int main(int argc, char** argv)
     });
     if (!shell.open())
         return 1;
-    return shell.run();
+    const int status = shell.run();
+    if (demo)
+        app::reportDemo(options);
+    return status;
 }

@@ -9,9 +9,12 @@
 
 #include "game/MetaData.h"
 
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/widgets/ControlButton.h"
 #include "engine/widgets/EditBox.h"
+
+#include <algorithm>
 
 using namespace engine;
 
@@ -116,6 +119,29 @@ TEST_F(CardLayer, RoundFlightsHostThePlayFaceAndKeepTheCard)
     EXPECT_EQ(card->getPlayNode()->getChildrenCount(), 0u);
     layer->runPlayShowIn(0, nullptr);
     EXPECT_TRUE(card->isVisible());
+}
+
+// The round screen is a window-sized layer placed by its centre; on the play
+// face it must end up covering the window exactly.
+TEST_F(CardLayer, TheRoundScreenFillsTheWindowOnceTheCardHasTurned)
+{
+    ChannelPackNode* deck = deckCard(MetaData::kRandomDeckName, 2);
+    layer->createEntrance(deck);
+    layer->runShowIn(0, nullptr);
+    seconds(0.6f);
+    Size win = Director::getInstance()->getWinSize();
+    LayerColor* round = LayerColor::create(Color4B(0, 0, 0, 255));
+    round->ignoreAnchorPointForPosition(false);
+    round->setAnchorPoint(Point(0.5f, 0.5f));
+    layer->addPlayLayer(round);
+    layer->runPlayShowIn(0, nullptr);
+    seconds(1.3f);
+    const Point low = round->convertToWorldSpace(Point(0, 0));
+    const Point high = round->convertToWorldSpace(Point(win.width, win.height));
+    EXPECT_NEAR(std::min(low.x, high.x), 0, 1);
+    EXPECT_NEAR(std::min(low.y, high.y), 0, 1);
+    EXPECT_NEAR(std::max(low.x, high.x), win.width, 1);
+    EXPECT_NEAR(std::max(low.y, high.y), win.height, 1);
 }
 
 TEST_F(CardLayer, CustomDeckNameBoxRenamesTheDeck)

@@ -4,6 +4,7 @@
 #include "ui/SimpleScrollViewDelegate.h"
 
 #include "engine/input/InputInjection.h"
+#include "engine/platform/Director.h"
 #include "engine/platform/Settings.h"
 
 #include <gmock/gmock.h>
@@ -262,3 +263,17 @@ TEST_F(ScrollView, FocusBringsAContainerPointUnderTheWindowCentre)
 }
 
 } // namespace
+
+// Made as the main screen makes it (window-sized, added at the origin,
+// nothing else set), the view covers the window: a centre anchor would put
+// its clipping and its touches on the window's lower-left quarter.
+TEST_F(ScrollView, AViewLeftAtTheOriginCoversItsSizeFromThere)
+{
+    Size win = Director::getInstance()->getWinSize();
+    SimpleScrollView* plain = SimpleScrollView::create(win, nullptr);
+    scene->addChild(plain);
+    const Rect rect = plain->getViewRect();
+    EXPECT_EQ(rect.origin, Point(0, 0));
+    EXPECT_EQ(rect.size, win);
+    EXPECT_EQ(plain->convertToWorldSpace(Point(0, 0)), Point(0, 0));
+}

@@ -704,8 +704,12 @@ def style_tip(spec, w, h):
     border = shade(base, 0.55)
     lw = max(s, int(min(W, H) * 0.04))
     d.rounded_rectangle([0, 0, W - 1, H - 1 - tail], radius=int((H - tail) * 0.3), fill=base, outline=border, width=lw)
-    d.polygon([(W / 2 - tail, H - tail - lw), (W / 2 + tail, H - tail - lw), (W / 2, H - 1)], fill=base, outline=border)
-    d.line([(W / 2 - tail + lw, H - tail - lw), (W / 2 + tail - lw, H - tail - lw)], fill=base, width=lw * 2)
+    # The tail points at what the tip explains: below its middle, or down to
+    # the left for a tip that stands right of its subject.
+    tx = W * 0.12 if spec.get("tail") == "left" else W / 2
+    tip_x = tx - tail * 1.5 if spec.get("tail") == "left" else tx
+    d.polygon([(tx - tail, H - tail - lw), (tx + tail, H - tail - lw), (tip_x, H - 1)], fill=base, outline=border)
+    d.line([(tx - tail + lw, H - tail - lw), (tx + tail - lw, H - tail - lw)], fill=base, width=lw * 2)
     tc, sc = label_colors(base, spec)
     draw_label(img, spec.get("label", ""), (W * 0.06, H * 0.08, W * 0.94, H - tail - H * 0.08), tc, sc)
     return img
