@@ -21,6 +21,7 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "walk ($mode): $*" >&2; exit 1; }
 
+: > "$work/server.log"
 "$devserver" --port 0 --settings "$src/res/settings.json" --video-dir "$videos" > "$work/server.log" 2>&1 &
 server=$!
 port=""
@@ -155,4 +156,9 @@ window)
   fail "unknown mode $mode"
   ;;
 esac
+# WALK_KEEP=DIR keeps the screenshots and logs for a look.
+if [ -n "${WALK_KEEP:-}" ]; then
+  mkdir -p "$WALK_KEEP/$mode"
+  cp "$home"/shots/*.png "$work"/*.log "$WALK_KEEP/$mode/" 2>/dev/null || true
+fi
 echo "walk ($mode) ok"
