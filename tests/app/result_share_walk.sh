@@ -6,16 +6,17 @@ set -euo pipefail
 exe="$1"
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
-# Taps are in design points, y up.
+# Taps are in design points, y up: the share button, then the chat channel
+# of the picker that opens above it.
 cat > "$home/script.txt" <<'SCRIPT'
 wait 12s
 alert Ok
 wait 10
 expect ResultLayer
-tap 314 47
+tap 390 84
 wait 30
 expect SelectChannelLayer
-tap 322 113
+tap 322 178
 wait 30
 expect-not SelectChannelLayer
 screenshot shared.png
