@@ -6,12 +6,12 @@ if(SANITIZE)
                         -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${TQ_SANITIZE_FLAGS})
   add_link_options(${TQ_SANITIZE_FLAGS})
-  # Every test runs with the suppressions of system-library leaks; any
-  # other report stops it.
+  # What every test runs with (see tests/sanitizer/lsan.supp); any report
+  # stops it.
   set(TQ_SANITIZER_ENV
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-      "LSAN_OPTIONS=use_tls=0:suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizer/lsan.supp:print_suppressions=0"
-      "ASAN_OPTIONS=detect_leaks=1")
+      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizer/lsan.supp:print_suppressions=0"
+      "ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0")
 endif()
 
 # -DFUZZ=ON with clang: every module gets libFuzzer's coverage hooks and the
