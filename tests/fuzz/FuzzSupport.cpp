@@ -24,12 +24,14 @@ struct Environment {
 
     Environment()
     {
-        char pattern[] = "/tmp/tq_fuzz_XXXXXX";
-        if (!::mkdtemp(pattern)) {
+        // In memory where there is a tmpfs: every save syncs its file and
+        // folder, which on a disk would spend most of each run.
+        std::string pattern = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm/tq_fuzz_XXXXXX" : "/tmp/tq_fuzz_XXXXXX";
+        if (!::mkdtemp(pattern.data())) {
             std::perror("mkdtemp");
             std::abort();
         }
-        root = std::string(pattern) + "/";
+        root = pattern + "/";
         std::atexit([] {
             std::error_code ec;
             fs::remove_all(instance().root, ec);
