@@ -38,6 +38,8 @@ function(tq_test name)
   target_compile_definitions(test_${name} PRIVATE
     TQ_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TQ_BINARY_DIR="${CMAKE_BINARY_DIR}")
   include(GoogleTest)
+  set(environment SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+      TQ_SOURCE_DIR=${CMAKE_SOURCE_DIR} TQ_BINARY_DIR=${CMAKE_BINARY_DIR} ${TQ_SANITIZER_ENV})
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;TQ_SOURCE_DIR=${CMAKE_SOURCE_DIR};TQ_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    PROPERTIES ENVIRONMENT "${environment}")
 endfunction()

@@ -168,6 +168,7 @@ std::string Player::saveFilePath() { return QMResource::shared()->getCacheFilePa
 std::int64_t Player::versionNumber(const std::string& version)
 {
     static constexpr std::int64_t kScale[4] = {1000000000000LL, 100000000LL, 10000LL, 1LL};
+    static constexpr std::int64_t kLimit[4] = {9223371LL, 9999LL, 9999LL, 9999LL};
     std::int64_t value = 0;
     int piece = 0;
     std::size_t start = 0;
@@ -176,7 +177,12 @@ std::int64_t Player::versionNumber(const std::string& version)
         if (dot == std::string::npos)
             dot = version.size();
         if (dot > start) {
-            value += std::strtoll(version.substr(start, dot - start).c_str(), nullptr, 10) * kScale[piece];
+            // A piece too large for its field would overflow the sum; such a
+            // version is not one we can order, so it counts as 0.
+            const long long number = std::strtoll(version.substr(start, dot - start).c_str(), nullptr, 10);
+            if (number < 0 || number > kLimit[piece])
+                return 0;
+            value += number * kScale[piece];
             ++piece;
         }
         start = dot + 1;
@@ -622,6 +628,13 @@ void Player::reloadNewChannelsData()
 
 std::string Player::customCardsDirectory() { return writablePath() + "res/dynamic/custom_cards/"; }
 
+// The names come from a file on the device: each must stay inside the deck
+// folder and must not stand for the lookup file itself.
+bool Player::isCustomCardFileName(const std::string& name)
+{
+    return QMResource::isSafeFileName(name) && name != kLookupFile;
+}
+
 void Player::loadCustomCardsAndFiles()
 {
     const std::string key = getKeyForTEA();
@@ -630,8 +643,13 @@ void Player::loadCustomCardsAndFiles()
     if (JsonText::parse(readDeciphered(directory + kLookupFile, key), lookup)) {
         const Json::Value& names = JsonText::member(lookup, "customCards");
         if (names.isArray()) {
-            for (const Json::Value& name : names)
-                m_customCardFiles.push_back(JsonText::asText(name));
+            for (const Json::Value& name : names) {
+                const std::string file = JsonText::asText(name);
+                if (isCustomCardFileName(file))
+                    m_customCardFiles.push_back(file);
+                else
+                    engine::log("custom deck file name refused: %s", file.c_str());
+            }
         }
     }
     for (const std::string& name : m_customCardFiles) {
@@ -683,7 +701,8 @@ bool Player::saveCustomCards()
     const std::string key = getKeyForTEA();
     const std::string directory = customCardsDirectory();
     for (std::size_t i = 0; i < m_customCards.size(); ++i) {
-        if (i >= m_customCardFiles.size() || !writeEnciphered(directory + m_customCardFiles[i], m_customCards[i].toJson(), key))
+        if (i >= m_customCardFiles.size() || !isCustomCardFileName(m_customCardFiles[i]) ||
+            !writeEnciphered(directory + m_customCardFiles[i], m_customCards[i].toJson(), key))
             return false;
     }
     return true;

@@ -59,7 +59,9 @@ public:
     // id each time; never stored.
     static std::string getKeyForTEA();
     static std::string saveFilePath();
-    // a.b.c.d -> a*10^12 + b*10^8 + c*10^4 + d; empty pieces skipped.
+    // a.b.c.d -> a*10^12 + b*10^8 + c*10^4 + d; empty pieces skipped. A
+    // piece outside its field (a above 9223371, the others above 9999, or
+    // negative) gives 0, as the sum would not fit.
     static std::int64_t versionNumber(const std::string& version);
     // The user-default key of a deck's round counter: the deck name itself
     // for decks of the tables (and the shelf's own cards), "custom:" + name
@@ -124,6 +126,7 @@ public:
 
     // --- custom decks ---
     static std::string customCardsDirectory();
+    static bool isCustomCardFileName(const std::string& name);
     void loadCustomCardsAndFiles();
     std::vector<Card>& getCustomCards() { return m_customCards; }
     Card* getCustomCardAtIndex(int index);

@@ -4,7 +4,7 @@
 #include "game/UpdateManagerDelegate.h"
 #include "utils/HttpRequestDelegate.h"
 
-#include <rapidjson/document.h>
+#include "utils/RapidJson.h"
 
 #include <memory>
 #include <string>
@@ -41,6 +41,9 @@ public:
     void setHasNewResourcesVersion(bool flag) { m_hasNewVersion = flag; }
     // The last version reply (an empty object until one parsed).
     const rapidjson::Document& remoteResourcesVersionJson() const { return m_remoteVersion; }
+    // Keeps the version reply's body (an empty object when it is not one);
+    // true when it names a version newer than the installed one.
+    bool takeVersionReply(const std::string& body);
     int remoteResourcesVersion() const;
     void startUpdateRemoteResources();
     void cancel();

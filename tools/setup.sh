@@ -14,6 +14,7 @@ PACKAGES=(
   libopencv-objdetect-dev libopencv-imgproc-dev libopencv-imgcodecs-dev opencv-data
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb
+  clang libclang-rt-14-dev
 )
 
 install_missing() {

@@ -2,6 +2,8 @@
 
 #include "utils/Nftw.h"
 
+#include "engine/platform/AtomicFile.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,8 +77,17 @@ bool readFile(const std::string& path, const std::string& mode, std::vector<unsi
 bool writeFile(const std::string& path, const std::string& mode, const void* bytes, std::size_t length)
 {
     const bool viaTemporary = replaceThroughTemporary(path, mode);
-    const std::string target = viaTemporary ? path + ".tmp" : path;
-    std::FILE* file = std::fopen(target.c_str(), mode.c_str());
+    std::string temporary;
+    std::FILE* file = nullptr;
+    if (viaTemporary) {
+        const int fd = engine::openTemporarySibling(path, temporary);
+        if (fd >= 0 && !(file = ::fdopen(fd, mode.c_str()))) {
+            ::close(fd);
+            std::remove(temporary.c_str());
+        }
+    } else {
+        file = std::fopen(path.c_str(), mode.c_str());
+    }
     if (!file) {
         std::fprintf(stderr, "Write data to file(%s) failed!\n", path.c_str());
         return false;
@@ -88,9 +99,9 @@ bool writeFile(const std::string& path, const std::string& mode, const void* byt
     ok = std::fclose(file) == 0 && ok;
     if (viaTemporary) {
         if (ok)
-            ok = std::rename(target.c_str(), path.c_str()) == 0;
-        if (!ok)
-            std::remove(target.c_str());
+            ok = engine::replaceWithTemporary(temporary, path);
+        else
+            std::remove(temporary.c_str());
     }
     if (!ok)
         std::fprintf(stderr, "Write data to file(%s) failed!\n", path.c_str());

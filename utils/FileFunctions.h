@@ -14,8 +14,9 @@ bool readFile(const std::string& path, const std::string& mode, std::string& out
 bool readFile(const std::string& path, const std::string& mode, std::vector<unsigned char>& out);
 
 // True only when every byte was written and the file was closed. A "w" mode
-// write to a regular (or new) file goes to a sibling "<path>.tmp" that is
-// renamed over the path, so a failed save never leaves a half-written file.
+// write to a regular (or new) file goes to a new sibling of its own that is
+// renamed over the path, so a failed save never leaves a half-written file
+// and two writers of one file never share a temporary.
 bool writeFile(const std::string& path, const std::string& mode, const void* bytes, std::size_t length);
 bool writeFile(const std::string& path, const std::string& mode, const std::string& data);
 

@@ -6,6 +6,8 @@
 
 #include <curl/curl.h>
 
+#include <memory>
+
 namespace engine {
 
 namespace {
@@ -79,10 +81,10 @@ void HttpClient::run()
         // shared objects change only on the rendering thread.
         auto* response = new HttpResponse(request, HttpResponse::Adopt{});
         perform(request, response);
-        HostEventQueue::shared().post([this, response] {
-            response->getHttpRequest()->deliver(this, response);
-            response->release();
-        });
+        // Released when the event is gone, run or dropped unrun (a queue
+        // cleared at shutdown), on the thread that drops it.
+        std::shared_ptr<HttpResponse> owner(response, [](HttpResponse* r) { r->release(); });
+        HostEventQueue::shared().post([this, owner] { owner->getHttpRequest()->deliver(this, owner.get()); });
     }
 }
 

@@ -1,5 +1,8 @@
 #include "engine/platform/FileUtils.h"
 
+#include "engine/platform/AtomicFile.h"
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -128,19 +131,27 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const
 
 bool FileUtils::writeFileAtomically(const std::string& path, const void* data, std::size_t size) const
 {
-    std::string temp = path + ".tmp";
-    std::FILE* file = std::fopen(temp.c_str(), "wb");
-    if (!file)
+    std::string temp;
+    const int fd = openTemporarySibling(path, temp);
+    if (fd < 0)
         return false;
-    bool ok = size == 0 || std::fwrite(data, 1, size, file) == size;
-    ok = std::fflush(file) == 0 && ok;
-    ok = ::fsync(fileno(file)) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+    bool ok = true;
+    const char* bytes = static_cast<const char*>(data);
+    for (std::size_t done = 0; ok && done < size;) {
+        const ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            done += static_cast<std::size_t>(n);
+    }
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) {
         std::remove(temp.c_str());
         return false;
     }
-    return true;
+    return replaceWithTemporary(temp, path);
 }
 
 bool FileUtils::createDirectories(const std::string& path) const

@@ -6,6 +6,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -405,8 +406,14 @@ float PlistReader::floatValue(const Dictionary* dict, const std::string& key, fl
 int PlistReader::intValue(const Dictionary* dict, const std::string& key, int fallback)
 {
     auto* s = dict ? dict->at<String>(key) : nullptr;
-    // "160.0" is a valid count in generated files.
-    return s ? static_cast<int>(s->doubleValue()) : fallback;
+    if (!s)
+        return fallback;
+    // "160.0" is a valid count in generated files; a value no int can hold
+    // (or not a number at all) is as good as a missing key.
+    const double value = s->doubleValue();
+    if (!(value > static_cast<double>(INT_MIN) - 1.0 && value < static_cast<double>(INT_MAX) + 1.0))
+        return fallback;
+    return static_cast<int>(value);
 }
 
 bool PlistReader::boolValue(const Dictionary* dict, const std::string& key, bool fallback)

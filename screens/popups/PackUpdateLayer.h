@@ -6,7 +6,7 @@
 #include "engine/widgets/Control.h"
 #include "engine/widgets/ScrollView.h"
 
-#include <rapidjson/document.h>
+#include "utils/RapidJson.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "screens/videos/NetworkVideo.h"
 
-#include <rapidjson/document.h>
+#include "utils/RapidJson.h"
 
 namespace {
 bool textMember(const rapidjson::Value& entry, const char* name, std::string& out)

@@ -2,6 +2,8 @@
 #include "framework/QMData.h"
 #include "framework/TEA.h"
 
+#include "support/file_size_limit.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -187,10 +189,13 @@ TEST_F(VariantFiles, SavesReplaceTheFileWhole)
     EXPECT_EQ((*loadFile(path("save.qjs"), &m_tea))["pills"]->m_int, 5);
 
     // A save that fails leaves the last good file in place.
-    fs::create_directory(path("save.qjs.tmp"));
-    testing::internal::CaptureStderr();
-    *(*data)["pills"] = QMData(0);
-    EXPECT_FALSE(QMDataDumpToFile(path("save.qjs"), data, &m_tea));
-    testing::internal::GetCapturedStderr();
+    {
+        testsupport::FileSizeLimit full(8);
+        testing::internal::CaptureStderr();
+        *(*data)["pills"] = QMData(0);
+        EXPECT_FALSE(QMDataDumpToFile(path("save.qjs"), data, &m_tea));
+        testing::internal::GetCapturedStderr();
+    }
+    EXPECT_EQ(testsupport::temporariesOf(path("save.qjs")), 0);
     EXPECT_EQ((*loadFile(path("save.qjs"), &m_tea))["pills"]->m_int, 5);
 }

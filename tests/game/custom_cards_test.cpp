@@ -118,6 +118,30 @@ TEST_F(FilesTest, ListedFileThatIsMissingGetsTheDefaultDeck)
               "{\"coverName\":\"cover_hejiahuan.jpg\",\"index\":0,\"name\":\"\",\"questions\":null,\"type\":1}");
 }
 
+TEST_F(FilesTest, LookupNamesThatLeaveTheDeckFolderAreRefused)
+{
+    Player::shared()->load();
+    for (const char* name : {"../../../../outside.qjs", "/tmp/tq_absolute_deck.qjs", "sub/../../up.qjs", "file_lookup.qjs",
+                             "./dot.qjs", "back\\slash.qjs", "", "kept.qjs"})
+        Player::shared()->addCustomCardFiles(name);
+    ASSERT_TRUE(Player::shared()->saveCustomCardFiles());
+
+    restart();
+    Player::shared()->loadCustomCardsAndFiles();
+    EXPECT_EQ(Player::shared()->getCustomCardFiles(), std::vector<std::string>{"kept.qjs"});
+    EXPECT_EQ(Player::shared()->getCustomCards().size(), 1u);
+    EXPECT_TRUE(exists(folder() + "kept.qjs"));
+    EXPECT_FALSE(exists(gametest::rootDirectory() + "outside.qjs"));
+    EXPECT_FALSE(exists(folder() + "../../up.qjs"));
+    EXPECT_FALSE(exists("/tmp/tq_absolute_deck.qjs"));
+
+    // A refused name is never written, whoever put it in the list.
+    Player::shared()->addCustomCardFiles("../escape.qjs");
+    Player::shared()->addCustomCard(deck("外", {"a"}));
+    EXPECT_FALSE(Player::shared()->saveCustomCards());
+    EXPECT_FALSE(exists(folder() + "../escape.qjs"));
+}
+
 TEST_F(FilesTest, SavedVideoRecordsRoundTripWithTheirWordTimes)
 {
     const std::string wordTimes = gametest::rootDirectory() + "slice_times";

@@ -144,6 +144,10 @@ TEST_F(SaveTest, VersionNumbers)
     const std::pair<const char*, std::int64_t> cases[] = {
         {"2.0.0.0", 2000000000000LL}, {"1.9.9", 1000900090000LL}, {"2..1", 2000100000000LL},
         {"", 0},                      {"3.2.0.7.9", 3000200000007LL},
+        // Pieces too large for their field make the version unorderable.
+        {"9223371.9999.9999.9999", 9223371999999999999LL}, {"99999999999999", 0},
+        {"9223372.0", 0},             {"1.10000", 0},      {"1.0.0.99999999999999999999", 0},
+        {"-1.2", 0},
     };
     for (const auto& [text, value] : cases)
         EXPECT_EQ(Player::versionNumber(text), value) << text;

@@ -3,7 +3,7 @@
 #include "framework/TEA.h"
 #include "tools/devserver/DevServer.h"
 
-#include <rapidjson/document.h>
+#include "utils/RapidJson.h"
 
 #include <chrono>
 #include <cstring>

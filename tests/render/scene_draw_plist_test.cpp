@@ -50,6 +50,26 @@ TEST(ScenePlistReader, ReadsNestedValuesEntitiesAndBooleans)
     EXPECT_EQ(root->begin()->key, "name");
 }
 
+TEST(ScenePlistReader, IntegersNoIntCanHoldGiveTheDefault)
+{
+    AutoreleasePool pool;
+    Dictionary* root = PlistReader::dictionaryWithString(R"(<plist><dict>
+  <key>huge</key><real>1e80</real>
+  <key>tiny</key><real>-1e80</real>
+  <key>above</key><integer>2147483648</integer>
+  <key>nan</key><string>nan</string>
+  <key>top</key><integer>2147483647</integer>
+  <key>bottom</key><integer>-2147483648</integer>
+  <key>fraction</key><real>-7.9</real>
+</dict></plist>)");
+    ASSERT_NE(root, nullptr);
+    for (const char* key : {"huge", "tiny", "above", "nan"})
+        EXPECT_EQ(PlistReader::intValue(root, key, 5), 5) << key;
+    EXPECT_EQ(PlistReader::intValue(root, "top"), 2147483647);
+    EXPECT_EQ(PlistReader::intValue(root, "bottom"), -2147483647 - 1);
+    EXPECT_EQ(PlistReader::intValue(root, "fraction"), -7);
+}
+
 TEST(ScenePlistReader, RefusesMalformedText)
 {
     AutoreleasePool pool;

@@ -233,6 +233,8 @@ TEST_F(MemoryLayerTest, TouchesStopAtTheScreenAndBackClosesIt)
     writeRecords({{video("a.mp4"), "2026-12-26-10", false}});
     MemoryLayer* layer = open();
     ASSERT_NE(layer, nullptr);
+    // Kept so that its parent can still be read once the back key removed it.
+    const engine::RefPtr<MemoryLayer> keep(layer);
     engine::input::injectTap(1, 60, 60);
     frames(2);
     EXPECT_EQ(pressed, 0);

@@ -221,6 +221,8 @@ TEST_P(UnlockPrompt, ShowsItsTextWithButtonsAndBlocksTouchesBelow)
     scene->addChild(below);
     PromptTargets targets;
     UnlockCardPrompt* prompt = UnlockCardPrompt::create();
+    // Kept so that its parent can still be read once it has removed itself.
+    const engine::RefPtr<UnlockCardPrompt> keep(prompt);
     prompt->setShowsShareText(GetParam().share);
     prompt->setConfirmTarget(&targets);
     prompt->setConfirmSelector(static_cast<SEL_CallFunc>(&PromptTargets::confirm));

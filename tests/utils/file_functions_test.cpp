@@ -1,6 +1,10 @@
 #include "utils/FileFunctions.h"
+
+#include "engine/platform/FileUtils.h"
 #include "utils/Nftw.h"
 #include "utils/RVLog.h"
+
+#include "support/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +17,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -92,24 +98,73 @@ TEST_F(FileFunctions, WriteReplacesTheFileWholeThroughARename)
     EXPECT_TRUE(utils::writeFile(file, "w", std::string("new\0data", 8)));
     EXPECT_EQ(get(file), std::string("new\0data", 8));
     EXPECT_EQ(get(path("old-link")), "old contents");
-    EXPECT_FALSE(fs::exists(file + ".tmp"));
+    EXPECT_EQ(testsupport::temporariesOf(file), 0);
 }
 
 TEST_F(FileFunctions, FailedWriteKeepsTheOldFileAndSaysSo)
 {
     const std::string file = path("save.qjs");
     put(file, "old contents");
-    fs::create_directory(file + ".tmp"); // the temporary cannot be made
-
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(utils::writeFile(file, "wb", "new", 3));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Write data to file(" + file + ") failed!\n");
+    {
+        // Room for the captured message, not for the new contents.
+        testsupport::FileSizeLimit full(1024);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(utils::writeFile(file, "wb", std::string(8192, 'n')));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Write data to file(" + file + ") failed!\n");
+    }
     EXPECT_EQ(get(file), "old contents");
+    EXPECT_EQ(testsupport::temporariesOf(file), 0);
 
     testing::internal::CaptureStderr();
     EXPECT_FALSE(utils::writeFile(path("no/such/dir/file"), "w", std::string("x")));
     testing::internal::GetCapturedStderr();
 }
+
+// Both whole-file writers of the program: the utility library's and the
+// engine's (user defaults, pictures).
+using Writer = bool (*)(const std::string&, const std::string&);
+const std::pair<const char*, Writer> kWriters[] = {
+    {"Utils", [](const std::string& file, const std::string& text) { return utils::writeFile(file, "wb", text); }},
+    {"Engine",
+     [](const std::string& file, const std::string& text) {
+         return engine::FileUtils::getInstance()->writeFileAtomically(file, text.data(), text.size());
+     }},
+};
+
+class ConcurrentWriters : public FileFunctions, public ::testing::WithParamInterface<std::pair<const char*, Writer>> {};
+
+TEST_P(ConcurrentWriters, NeverShareATemporary)
+{
+    const Writer write = GetParam().second;
+    const std::string file = path("save.qjs");
+    // What another writer has half-written under the old fixed name.
+    put(file + ".tmp", "another writer's half");
+    ASSERT_TRUE(write(file, "mine"));
+    EXPECT_EQ(get(file), "mine");
+    EXPECT_EQ(get(file + ".tmp"), "another writer's half");
+    fs::remove(file + ".tmp");
+
+    // Two threads replacing one file: every write succeeds and the file is
+    // always one writer's whole text.
+    const std::string texts[2] = {std::string(100000, 'a'), std::string(70000, 'b')};
+    bool failed[2] = {false, false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 50; ++i)
+                failed[t] = !write(file, texts[t]) || failed[t];
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_FALSE(failed[0] || failed[1]);
+    const std::string last = get(file);
+    EXPECT_TRUE(last == texts[0] || last == texts[1]) << last.size() << " bytes";
+    EXPECT_EQ(testsupport::temporariesOf(file), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, ConcurrentWriters, ::testing::ValuesIn(kWriters),
+                         [](const auto& info) { return std::string(info.param.first); });
 
 TEST_F(FileFunctions, ShortWriteIsAFailure)
 {

@@ -4,9 +4,7 @@
 #include "utils/Md5Helper.h"
 
 #include <httplib.h>
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include "utils/RapidJson.h"
 #include <zip.h>
 #include <zlib.h>
 

@@ -42,7 +42,9 @@ int main(int argc, char** argv)
     }
     TEA cipher;
     cipher.Init(settings["dataFileKeyText"].asString());
-    if (!QMDataDumpToFile(argv[3], table, &cipher)) {
+    const bool written = QMDataDumpToFile(argv[3], table, &cipher);
+    table->release();
+    if (!written) {
         std::fprintf(stderr, "cannot write %s\n", argv[3]);
         return 1;
     }
