@@ -13,7 +13,6 @@ PACKAGES=(
   libminizip-dev zlib1g-dev libpng-dev libbox2d-dev
   libopencv-objdetect-dev libopencv-imgproc-dev libopencv-imgcodecs-dev opencv-data
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb
   clang libclang-rt-14-dev
 )
 
