@@ -6,6 +6,7 @@
 
 #include <curl/curl.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace engine {
@@ -23,8 +24,15 @@ std::size_t appendTo(char* data, std::size_t size, std::size_t count, void* out)
 
 HttpClient* HttpClient::getInstance()
 {
-    if (!g_client)
+    if (!g_client) {
+        // The worker posts to the host's event queue: that queue must outlive
+        // it. Made first, it is destroyed after this exit handler has joined
+        // the worker, so no post can reach a queue being torn down.
+        HostEventQueue::shared();
         g_client = new HttpClient();
+        static const bool stopsAtExit = std::atexit(&HttpClient::destroyInstance) == 0;
+        (void)stopsAtExit;
+    }
     return g_client;
 }
 
