@@ -23,15 +23,16 @@ void TriangleRenderer::draw(GLenum mode, const V3F_C4B_T2F* vertices, std::size_
     VertexStream::getInstance().upload(vertices, count * sizeof(V3F_C4B_T2F));
 
     constexpr GLsizei stride = sizeof(V3F_C4B_T2F);
-    const unsigned char* base = nullptr; // offsets into the streamed buffer
+    // Offsets into the streamed buffer, passed where GL takes a pointer.
+    auto offset = [](std::size_t bytes) { return reinterpret_cast<const void*>(bytes); };
     glVertexAttribPointer(GLProgram::kVertexAttribPosition, 3, GL_FLOAT, GL_FALSE, stride,
-                          base + offsetof(V3F_C4B_T2F, vertices));
+                          offset(offsetof(V3F_C4B_T2F, vertices)));
     if (program->hasColorAttribute())
         glVertexAttribPointer(GLProgram::kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              base + offsetof(V3F_C4B_T2F, colors));
+                              offset(offsetof(V3F_C4B_T2F, colors)));
     if (program->hasTexCoordAttribute())
         glVertexAttribPointer(GLProgram::kVertexAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
-                              base + offsetof(V3F_C4B_T2F, texCoords));
+                              offset(offsetof(V3F_C4B_T2F, texCoords)));
     glDrawArrays(mode, 0, static_cast<GLsizei>(count));
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }

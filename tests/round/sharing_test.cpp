@@ -312,6 +312,7 @@ TEST_F(SharingTest, ThePickerSwallowsTouchesAndClosesOnATouchOutside)
     EXPECT_EQ(picker->getParent(), scene) << "its user removes it";
 
     SelectChannelLayer* second = SelectChannelLayer::create(true);
+    RefPtr<SelectChannelLayer> held(second); // it removes itself: read it afterwards
     second->setDelegare(&owner);
     second->setPosition(Point(568, 320));
     scene->addChild(second);
@@ -320,7 +321,7 @@ TEST_F(SharingTest, ThePickerSwallowsTouchesAndClosesOnATouchOutside)
     tapAt(Point(10, 10));
     frames(15);
     EXPECT_EQ(owner.closed, 1);
-    EXPECT_EQ(second->getParent(), nullptr);
+    EXPECT_EQ(held->getParent(), nullptr);
     EXPECT_EQ(pressed, 0) << "no touch reached the menu under the pickers";
 }
 
@@ -595,13 +596,14 @@ TEST_F(SharingTest, TheContentChooserKeepsItselfForTheVideoAndClosesOnATouchOuts
     chooser->removeFromParentAndCleanup(true);
 
     SelectContentLayer* second = SelectContentLayer::create();
+    RefPtr<SelectContentLayer> held(second); // it removes itself: read it afterwards
     second->setDelegate(&owner);
     scene->addChild(second);
     frames(15);
     tapAt(Point(5, 5));
     frames(15);
     EXPECT_EQ(owner.calls, (std::vector<std::string>{"video", "close"}));
-    EXPECT_EQ(second->getParent(), nullptr);
+    EXPECT_EQ(held->getParent(), nullptr);
 }
 
 } // namespace
