@@ -14,7 +14,7 @@ ShareQrCodeLayer* ShareQrCodeLayer::create()
 {
     auto* layer = new ShareQrCodeLayer();
     if (!layer->init()) {
-        delete layer;
+        layer->release();
         return nullptr;
     }
     layer->autorelease();
@@ -25,12 +25,9 @@ bool ShareQrCodeLayer::init()
 {
     if (!Layer::init())
         return false;
-    Size win = Director::getInstance()->getWinSize();
-    m_veil = LayerColor::create(Color4B(0, 0, 0, 0), win.width, win.height);
-    addChild(m_veil);
-    m_content = Node::create();
-    m_content->setPosition(Point(win.width / 2, win.height / 2));
-    addChild(m_content);
+    PopupFrame frame = addPopupFrame(this);
+    m_veil = frame.veil;
+    m_content = frame.content;
 
     m_background = Scale9Sprite::create("res/image/share_qrcode_bg.png");
     if (!m_background)
