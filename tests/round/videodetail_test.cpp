@@ -473,6 +473,7 @@ TEST_F(VideoDetailTest, UploadProgressPopupClosesOnTheUploadsEndAndTellsItsDeleg
         engine::Scene* scene = runScene();
         ProgressEnds ends;
         UploadProgressLayer* popup = UploadProgressLayer::createWithText("上传中");
+        engine::RefPtr<UploadProgressLayer> held(popup); // it removes itself: read it afterwards
         popup->setDelegate(&ends);
         scene->addChild(popup);
         frames(30);
