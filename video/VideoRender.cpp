@@ -98,6 +98,29 @@ void VideoRender::setRenderTexture(RenderTexture* texture) { assignRetained(m_re
 
 void VideoRender::onLastFrame(Ref*) { m_lastFrame = true; }
 
+VideoRender::PreviewPose VideoRender::beginComposition(int w, int h)
+{
+    PreviewPose pose{m_preview->getPosition(), m_preview->getScaleX(), m_preview->getScaleY()};
+    m_preview->setPosition(static_cast<float>(w) / 2, static_cast<float>(h) / 2);
+    m_preview->setScale(1);
+    if (m_overlay)
+        m_overlay->setVisible(true);
+    if (m_animateLayer)
+        m_animateLayer->beforeRender();
+    return pose;
+}
+
+void VideoRender::endComposition(const PreviewPose& pose)
+{
+    m_preview->setPosition(pose.position);
+    m_preview->setScaleX(pose.scaleX);
+    m_preview->setScaleY(pose.scaleY);
+    if (m_overlay)
+        m_overlay->setVisible(false);
+    if (m_animateLayer)
+        m_animateLayer->afterRender();
+}
+
 void VideoRender::render(unsigned char* frameBuffer)
 {
     if (m_lastFrame) {
@@ -112,16 +135,8 @@ void VideoRender::render(unsigned char* frameBuffer)
     GLProgram* ownProgram = m_preview->getShaderProgram();
     if (ownProgram)
         ownProgram->retain();
-    const Point ownPosition = m_preview->getPosition();
-    const float ownScaleX = m_preview->getScaleX();
-    const float ownScaleY = m_preview->getScaleY();
     const bool ownFlipY = m_preview->isFlipY();
-    m_preview->setPosition(static_cast<float>(w) / 2, static_cast<float>(h) / 2);
-    m_preview->setScale(1);
-    if (m_overlay)
-        m_overlay->setVisible(true);
-    if (m_animateLayer)
-        m_animateLayer->beforeRender();
+    const PreviewPose pose = beginComposition(w, h);
 
     if (m_isNeedTakePhoto)
         takePhoto(w, h);
@@ -160,13 +175,7 @@ void VideoRender::render(unsigned char* frameBuffer)
     if (m_recognizer)
         m_recognizer->doFaceRecognize(m_renderTexture, m_preview);
 
-    m_preview->setPosition(ownPosition);
-    m_preview->setScaleX(ownScaleX);
-    m_preview->setScaleY(ownScaleY);
-    if (m_overlay)
-        m_overlay->setVisible(false);
-    if (m_animateLayer)
-        m_animateLayer->afterRender();
+    endComposition(pose);
 }
 
 void VideoRender::takePhoto(int, int)
@@ -220,16 +229,8 @@ void VideoRender::renderLastFrame(unsigned char* frameBuffer)
     const int h = VideoManager::videoHeight();
     if (!m_preview || !m_renderTexture || !frameBuffer || w <= 0 || h <= 0)
         return;
-    const Point ownPosition = m_preview->getPosition();
-    const float ownScaleX = m_preview->getScaleX();
-    const float ownScaleY = m_preview->getScaleY();
     const bool ownFlipY = m_preview->isFlipY();
-    m_preview->setPosition(static_cast<float>(w) / 2, static_cast<float>(h) / 2);
-    m_preview->setScale(1);
-    if (m_overlay)
-        m_overlay->setVisible(true);
-    if (m_animateLayer)
-        m_animateLayer->beforeRender();
+    const PreviewPose pose = beginComposition(w, h);
 
     // The camera alone, then blurred, then the overlay over it.
     m_preview->setFlipY(!ownFlipY);
@@ -260,11 +261,5 @@ void VideoRender::renderLastFrame(unsigned char* frameBuffer)
     if (m_overlay)
         m_overlay->setScaleY(overlayScaleY);
 
-    m_preview->setPosition(ownPosition);
-    m_preview->setScaleX(ownScaleX);
-    m_preview->setScaleY(ownScaleY);
-    if (m_overlay)
-        m_overlay->setVisible(false);
-    if (m_animateLayer)
-        m_animateLayer->afterRender();
+    endComposition(pose);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "video/FaceRecognizerDelegate.h"
 
@@ -61,6 +62,15 @@ public:
     VideoRender();
 
 private:
+    // The preview's place and scale in the window, kept while a frame is
+    // composed at the video's size.
+    struct PreviewPose {
+        engine::Point position;
+        float scaleX;
+        float scaleY;
+    };
+    PreviewPose beginComposition(int w, int h);
+    void endComposition(const PreviewPose& pose);
     void onLastFrame(engine::Ref* object);
     void takePhoto(int w, int h);
 
