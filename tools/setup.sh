@@ -13,7 +13,7 @@ PACKAGES=(
   libminizip-dev zlib1g-dev libpng-dev libbox2d-dev
   libopencv-objdetect-dev libopencv-imgproc-dev libopencv-imgcodecs-dev opencv-data
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev time
 )
 
 install_missing() {
