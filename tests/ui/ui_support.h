@@ -50,8 +50,10 @@ class UiTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // Never the player's real data folder.
-        setenv("TUMBLEQUIZ_HOME", (std::string(TQ_BINARY_DIR) + "/test_ui_home").c_str(), 0);
+        // Never the player's real data folder, and one of its own per test:
+        // CTest runs the cases of one program in parallel processes.
+        if (!std::getenv("TUMBLEQUIZ_HOME"))
+            setenv("TUMBLEQUIZ_HOME", tempDir("home").c_str(), 1);
         director()->reset();
         auto backend = std::make_unique<engine::RecordingAudioBackend>();
         m_audio = backend.get();
