@@ -20,6 +20,17 @@ T* autoreleaseIfInit(T* object, bool initialised)
     return nullptr;
 }
 
+// Tail of copy(): gives the new object with the caller's one reference, or,
+// when its init failed, deletes it and gives null as a factory would.
+template <class T>
+T* copyIfInit(T* object, bool initialised)
+{
+    if (initialised)
+        return object;
+    delete object;
+    return nullptr;
+}
+
 // The finite-time actions of an array, in order (non-actions give null).
 inline std::vector<FiniteTimeAction*> finiteActionsOf(const Array* actions)
 {

@@ -12,7 +12,8 @@ bool ActionEase::initWithAction(ActionInterval* action)
 {
     if (!action)
         return false;
-    ActionInterval::initWithDuration(action->getDuration());
+    if (!ActionInterval::initWithDuration(action->getDuration()))
+        return false;
     assignRetained(m_inner, action);
     return true;
 }

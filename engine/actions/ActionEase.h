@@ -9,7 +9,7 @@ namespace engine {
 class ActionEase : public ActionInterval {
 public:
     ~ActionEase() override;
-    bool initWithAction(ActionInterval* action);
+    [[nodiscard]] bool initWithAction(ActionInterval* action);
 
     ActionInterval* getInnerAction() const { return m_inner; }
 

@@ -7,7 +7,7 @@ namespace engine {
 // An action with no duration: one step does all of it, through update().
 class ActionInstant : public FiniteTimeAction {
 public:
-    virtual bool init() { return true; }
+    [[nodiscard]] virtual bool init() { return true; }
 
     bool isDone() const override { return true; }
     void step(float dt) override;

@@ -11,7 +11,7 @@ namespace engine {
 // its work in update() plugs into sequences, spawns, repeats and eases.
 class ActionInterval : public FiniteTimeAction {
 public:
-    bool initWithDuration(float duration);
+    [[nodiscard]] bool initWithDuration(float duration);
 
     float getElapsed() const { return m_elapsed; }
     bool isDone() const override;

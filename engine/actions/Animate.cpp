@@ -30,7 +30,8 @@ bool Animate::initWithAnimation(Animation* animation)
     if (!animation)
         return false;
     float loop = animation->getDuration();
-    ActionInterval::initWithDuration(loop * static_cast<float>(animation->getLoops()));
+    if (!ActionInterval::initWithDuration(loop * static_cast<float>(animation->getLoops())))
+        return false;
     assignRetained(m_animation, animation);
 
     m_splitTimes.clear();
@@ -90,9 +91,10 @@ Animate* Animate::copy() const
 {
     Animation* animation = m_animation->copy();
     auto* animate = new Animate();
-    animate->initWithAnimation(animation);
-    animation->release();
-    return animate;
+    bool initialised = animate->initWithAnimation(animation);
+    if (animation)
+        animation->release();
+    return copyIfInit(animate, initialised);
 }
 
 ActionInterval* Animate::reverse() const

@@ -13,9 +13,9 @@ class Animation;
 // shown in order, so none is skipped at a low frame rate.
 class Animate : public ActionInterval {
 public:
-    static Animate* create(Animation* animation);
+    [[nodiscard]] static Animate* create(Animation* animation);
     ~Animate() override;
-    bool initWithAnimation(Animation* animation);
+    [[nodiscard]] bool initWithAnimation(Animation* animation);
 
     Animation* getAnimation() const { return m_animation; }
 

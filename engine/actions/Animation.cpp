@@ -1,5 +1,6 @@
 #include "engine/actions/Animation.h"
 
+#include "engine/actions/ActionCreate.h"
 #include "engine/actions/AnimationFrame.h"
 #include "engine/base/Array.h"
 
@@ -10,17 +11,13 @@ Animation* Animation::create() { return createAutoreleased<Animation>(); }
 Animation* Animation::createWithSpriteFrames(Array* spriteFrames, float delayPerUnit)
 {
     auto* animation = new Animation();
-    animation->initWithSpriteFrames(spriteFrames, delayPerUnit);
-    animation->autorelease();
-    return animation;
+    return autoreleaseIfInit(animation, animation->initWithSpriteFrames(spriteFrames, delayPerUnit));
 }
 
 Animation* Animation::create(Array* animationFrames, float delayPerUnit, unsigned loops)
 {
     auto* animation = new Animation();
-    animation->initWithAnimationFrames(animationFrames, delayPerUnit, loops);
-    animation->autorelease();
-    return animation;
+    return autoreleaseIfInit(animation, animation->initWithAnimationFrames(animationFrames, delayPerUnit, loops));
 }
 
 Animation::Animation() : m_frames(new Array()) {}

@@ -12,17 +12,17 @@ class Array;
 // gets back the frame it showed before when the Animate stops.
 class Animation : public Ref {
 public:
-    static Animation* create();
+    [[nodiscard]] static Animation* create();
     // Sprite frames of one delay unit each.
-    static Animation* createWithSpriteFrames(Array* spriteFrames, float delayPerUnit = 0);
+    [[nodiscard]] static Animation* createWithSpriteFrames(Array* spriteFrames, float delayPerUnit = 0);
     // AnimationFrame objects.
-    static Animation* create(Array* animationFrames, float delayPerUnit, unsigned loops = 1);
+    [[nodiscard]] static Animation* create(Array* animationFrames, float delayPerUnit, unsigned loops = 1);
 
     Animation();
     ~Animation() override;
-    bool init();
-    bool initWithSpriteFrames(Array* spriteFrames, float delayPerUnit);
-    bool initWithAnimationFrames(Array* animationFrames, float delayPerUnit, unsigned loops);
+    [[nodiscard]] bool init();
+    [[nodiscard]] bool initWithSpriteFrames(Array* spriteFrames, float delayPerUnit);
+    [[nodiscard]] bool initWithAnimationFrames(Array* animationFrames, float delayPerUnit, unsigned loops);
 
     void addSpriteFrame(Ref* spriteFrame);
     void addFrame(AnimationFrame* frame);

@@ -1,5 +1,7 @@
 #include "engine/actions/AnimationFrame.h"
 
+#include "engine/actions/ActionCreate.h"
+
 namespace engine {
 
 AnimationFrame* AnimationFrame::create(Ref* spriteFrame, float delayUnits)
@@ -25,8 +27,7 @@ void AnimationFrame::setSpriteFrame(Ref* spriteFrame) { assignRetained(m_spriteF
 AnimationFrame* AnimationFrame::copy() const
 {
     auto* frame = new AnimationFrame();
-    frame->init(m_spriteFrame, m_delayUnits);
-    return frame;
+    return copyIfInit(frame, frame->init(m_spriteFrame, m_delayUnits));
 }
 
 } // namespace engine

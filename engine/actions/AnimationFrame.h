@@ -8,9 +8,9 @@ namespace engine {
 // of delay units.
 class AnimationFrame : public Ref {
 public:
-    static AnimationFrame* create(Ref* spriteFrame, float delayUnits);
+    [[nodiscard]] static AnimationFrame* create(Ref* spriteFrame, float delayUnits);
     ~AnimationFrame() override;
-    bool init(Ref* spriteFrame, float delayUnits);
+    [[nodiscard]] bool init(Ref* spriteFrame, float delayUnits);
 
     Ref* getSpriteFrame() const { return m_spriteFrame; }
     void setSpriteFrame(Ref* spriteFrame);

@@ -21,7 +21,8 @@ BezierBy* BezierBy::create(float duration, const BezierConfig& config)
 
 bool BezierBy::initWithDuration(float duration, const BezierConfig& config)
 {
-    ActionInterval::initWithDuration(duration);
+    if (!ActionInterval::initWithDuration(duration))
+        return false;
     m_config = config;
     return true;
 }
@@ -45,8 +46,7 @@ void BezierBy::update(float t)
 BezierBy* BezierBy::copy() const
 {
     auto* action = new BezierBy();
-    action->initWithDuration(m_duration, m_config);
-    return action;
+    return copyIfInit(action, action->initWithDuration(m_duration, m_config));
 }
 
 ActionInterval* BezierBy::reverse() const

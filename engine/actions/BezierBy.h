@@ -15,8 +15,8 @@ struct BezierConfig {
 // Moves the target along a cubic curve given relative to its start.
 class BezierBy : public ActionInterval {
 public:
-    static BezierBy* create(float duration, const BezierConfig& config);
-    bool initWithDuration(float duration, const BezierConfig& config);
+    [[nodiscard]] static BezierBy* create(float duration, const BezierConfig& config);
+    [[nodiscard]] bool initWithDuration(float duration, const BezierConfig& config);
 
     void startWithTarget(Node* target) override;
     void update(float t) override;

@@ -13,7 +13,8 @@ BezierTo* BezierTo::create(float duration, const BezierConfig& config)
 
 bool BezierTo::initWithDuration(float duration, const BezierConfig& config)
 {
-    BezierBy::initWithDuration(duration, config);
+    if (!BezierBy::initWithDuration(duration, config))
+        return false;
     m_toConfig = config;
     return true;
 }
@@ -29,8 +30,7 @@ void BezierTo::startWithTarget(Node* target)
 BezierTo* BezierTo::copy() const
 {
     auto* action = new BezierTo();
-    action->initWithDuration(m_duration, m_toConfig);
-    return action;
+    return copyIfInit(action, action->initWithDuration(m_duration, m_toConfig));
 }
 
 } // namespace engine

@@ -7,8 +7,8 @@ namespace engine {
 // Moves the target along a cubic curve given in its parent's space.
 class BezierTo : public BezierBy {
 public:
-    static BezierTo* create(float duration, const BezierConfig& config);
-    bool initWithDuration(float duration, const BezierConfig& config);
+    [[nodiscard]] static BezierTo* create(float duration, const BezierConfig& config);
+    [[nodiscard]] bool initWithDuration(float duration, const BezierConfig& config);
 
     void startWithTarget(Node* target) override;
     BezierTo* copy() const override;

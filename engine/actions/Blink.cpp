@@ -15,7 +15,8 @@ Blink* Blink::create(float duration, unsigned blinks)
 
 bool Blink::initWithDuration(float duration, unsigned blinks)
 {
-    ActionInterval::initWithDuration(duration);
+    if (!ActionInterval::initWithDuration(duration))
+        return false;
     m_blinks = blinks;
     return true;
 }
@@ -48,8 +49,7 @@ void Blink::stop()
 Blink* Blink::copy() const
 {
     auto* action = new Blink();
-    action->initWithDuration(m_duration, m_blinks);
-    return action;
+    return copyIfInit(action, action->initWithDuration(m_duration, m_blinks));
 }
 
 ActionInterval* Blink::reverse() const { return create(m_duration, m_blinks); }

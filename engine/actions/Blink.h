@@ -8,8 +8,8 @@ namespace engine {
 // visibility it had at the start.
 class Blink : public ActionInterval {
 public:
-    static Blink* create(float duration, unsigned blinks);
-    bool initWithDuration(float duration, unsigned blinks);
+    [[nodiscard]] static Blink* create(float duration, unsigned blinks);
+    [[nodiscard]] bool initWithDuration(float duration, unsigned blinks);
 
     void startWithTarget(Node* target) override;
     void update(float t) override;

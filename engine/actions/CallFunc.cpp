@@ -62,9 +62,9 @@ void CallFunc::update(float) { execute(); }
 CallFunc* CallFunc::copy() const
 {
     auto* action = new CallFunc();
-    action->initWithTarget(m_selectorTarget, m_callFunc);
+    bool initialised = action->initWithTarget(m_selectorTarget, m_callFunc);
     action->m_function = m_function;
-    return action;
+    return copyIfInit(action, initialised);
 }
 
 } // namespace engine

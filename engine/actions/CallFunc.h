@@ -15,14 +15,14 @@ using SEL_CallFunc = void (Ref::*)();
 // ends or is removed. Subclasses may replace execute().
 class CallFunc : public ActionInstant {
 public:
-    static CallFunc* create(Ref* target, SEL_CallFunc selector);
-    static CallFunc* create(std::function<void()> function);
+    [[nodiscard]] static CallFunc* create(Ref* target, SEL_CallFunc selector);
+    [[nodiscard]] static CallFunc* create(std::function<void()> function);
     ~CallFunc() override;
 
-    bool init() override { return true; }
-    bool initWithTarget(Ref* target);
-    bool initWithTarget(Ref* target, SEL_CallFunc selector);
-    bool initWithFunction(std::function<void()> function);
+    [[nodiscard]] bool init() override { return true; }
+    [[nodiscard]] bool initWithTarget(Ref* target);
+    [[nodiscard]] bool initWithTarget(Ref* target, SEL_CallFunc selector);
+    [[nodiscard]] bool initWithFunction(std::function<void()> function);
 
     virtual void execute();
     void update(float t) override;

@@ -21,7 +21,8 @@ CallFuncN* CallFuncN::create(std::function<void(Node*)> function)
 
 bool CallFuncN::initWithTarget(Ref* target, SEL_CallFuncN selector)
 {
-    CallFunc::initWithTarget(target);
+    if (!CallFunc::initWithTarget(target))
+        return false;
     m_callFuncN = selector;
     return true;
 }
@@ -49,9 +50,9 @@ void CallFuncN::execute()
 CallFuncN* CallFuncN::copy() const
 {
     auto* action = new CallFuncN();
-    action->initWithTarget(m_selectorTarget, m_callFuncN);
+    bool initialised = action->initWithTarget(m_selectorTarget, m_callFuncN);
     action->m_functionN = m_functionN;
-    return action;
+    return copyIfInit(action, initialised);
 }
 
 } // namespace engine

@@ -13,11 +13,11 @@ using SEL_CallFuncN = void (Ref::*)(Node*);
 // action. The target is retained while the action lives.
 class CallFuncN : public CallFunc {
 public:
-    static CallFuncN* create(Ref* target, SEL_CallFuncN selector);
-    static CallFuncN* create(std::function<void(Node*)> function);
+    [[nodiscard]] static CallFuncN* create(Ref* target, SEL_CallFuncN selector);
+    [[nodiscard]] static CallFuncN* create(std::function<void(Node*)> function);
 
-    bool initWithTarget(Ref* target, SEL_CallFuncN selector);
-    bool initWithFunction(std::function<void(Node*)> function);
+    [[nodiscard]] bool initWithTarget(Ref* target, SEL_CallFuncN selector);
+    [[nodiscard]] bool initWithFunction(std::function<void(Node*)> function);
 
     void execute() override;
     CallFuncN* copy() const override;

@@ -13,7 +13,8 @@ CallFuncND* CallFuncND::create(Ref* target, SEL_CallFuncND selector, void* data)
 
 bool CallFuncND::initWithTarget(Ref* target, SEL_CallFuncND selector, void* data)
 {
-    CallFunc::initWithTarget(target);
+    if (!CallFunc::initWithTarget(target))
+        return false;
     m_callFuncND = selector;
     m_data = data;
     return true;
@@ -33,8 +34,7 @@ void CallFuncND::execute()
 CallFuncND* CallFuncND::copy() const
 {
     auto* action = new CallFuncND();
-    action->initWithTarget(m_selectorTarget, m_callFuncND, m_data);
-    return action;
+    return copyIfInit(action, action->initWithTarget(m_selectorTarget, m_callFuncND, m_data));
 }
 
 } // namespace engine

@@ -14,9 +14,9 @@ using SEL_CallFuncND = void (Ref::*)(Node*, void*);
 // action lives; the data is not owned.
 class CallFuncND : public CallFunc {
 public:
-    static CallFuncND* create(Ref* target, SEL_CallFuncND selector, void* data);
+    [[nodiscard]] static CallFuncND* create(Ref* target, SEL_CallFuncND selector, void* data);
 
-    bool initWithTarget(Ref* target, SEL_CallFuncND selector, void* data);
+    [[nodiscard]] bool initWithTarget(Ref* target, SEL_CallFuncND selector, void* data);
 
     void execute() override;
     CallFuncND* copy() const override;

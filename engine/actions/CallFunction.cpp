@@ -27,8 +27,7 @@ void CallFunction::update(float)
 CallFunction* CallFunction::copy() const
 {
     auto* action = new CallFunction();
-    action->init(m_function);
-    return action;
+    return copyIfInit(action, action->init(m_function));
 }
 
 } // namespace engine

@@ -12,8 +12,8 @@ class CallFunction : public ActionInstant {
 public:
     using ActionInstant::init;
 
-    static CallFunction* create(std::function<void()> function);
-    bool init(std::function<void()> function);
+    [[nodiscard]] static CallFunction* create(std::function<void()> function);
+    [[nodiscard]] bool init(std::function<void()> function);
 
     const std::function<void()>& getFunction() const { return m_function; }
 

@@ -13,8 +13,7 @@ DelayTime* DelayTime::create(float duration)
 DelayTime* DelayTime::copy() const
 {
     auto* action = new DelayTime();
-    action->initWithDuration(m_duration);
-    return action;
+    return copyIfInit(action, action->initWithDuration(m_duration));
 }
 
 ActionInterval* DelayTime::reverse() const { return create(m_duration); }

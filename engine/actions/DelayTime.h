@@ -7,7 +7,7 @@ namespace engine {
 // Does nothing for a while: the gap in a sequence.
 class DelayTime : public ActionInterval {
 public:
-    static DelayTime* create(float duration);
+    [[nodiscard]] static DelayTime* create(float duration);
 
     void update(float) override {}
     DelayTime* copy() const override;

@@ -28,9 +28,10 @@ E* copyEase(const ActionInterval* inner, Params... params)
 {
     ActionInterval* innerCopy = inner->copy();
     auto* action = new E();
-    action->initWithAction(innerCopy, params...);
-    innerCopy->release();
-    return action;
+    bool initialised = action->initWithAction(innerCopy, params...);
+    if (innerCopy)
+        innerCopy->release();
+    return copyIfInit(action, initialised);
 }
 
 // The reverse is the partner ease around the reversed inner action.

@@ -10,7 +10,7 @@ namespace engine {
 // An ease shaped by a power (the rate).
 class EaseRateAction : public ActionEase {
 public:
-    bool initWithAction(ActionInterval* action, float rate);
+    [[nodiscard]] bool initWithAction(ActionInterval* action, float rate);
 
     float getRate() const { return m_rate; }
     void setRate(float rate) { m_rate = rate; }
@@ -24,7 +24,7 @@ class EaseElastic : public ActionEase {
 public:
     static constexpr float kDefaultPeriod = 0.3f;
 
-    bool initWithAction(ActionInterval* action, float period = kDefaultPeriod);
+    [[nodiscard]] bool initWithAction(ActionInterval* action, float period = kDefaultPeriod);
 
     float getPeriod() const { return m_period; }
     void setPeriod(float period) { m_period = period; }
@@ -43,7 +43,7 @@ public:
 // Starts slowly: t to the power of the rate.
 class EaseIn : public EaseRateAction {
 public:
-    static EaseIn* create(ActionInterval* action, float rate);
+    [[nodiscard]] static EaseIn* create(ActionInterval* action, float rate);
 
     float easeTime(float t) const override;
     EaseIn* copy() const override;
@@ -53,7 +53,7 @@ public:
 // Ends slowly: t to the power of 1 / rate.
 class EaseOut : public EaseRateAction {
 public:
-    static EaseOut* create(ActionInterval* action, float rate);
+    [[nodiscard]] static EaseOut* create(ActionInterval* action, float rate);
 
     float easeTime(float t) const override;
     EaseOut* copy() const override;
@@ -63,7 +63,7 @@ public:
 // Slow at both ends (the power curve mirrored at the middle).
 class EaseInOut : public EaseRateAction {
 public:
-    static EaseInOut* create(ActionInterval* action, float rate);
+    [[nodiscard]] static EaseInOut* create(ActionInterval* action, float rate);
 
     float easeTime(float t) const override;
     EaseInOut* copy() const override;
@@ -73,7 +73,7 @@ public:
 // Pulls back a little before going.
 class EaseBackIn : public ActionEase {
 public:
-    static EaseBackIn* create(ActionInterval* action);
+    [[nodiscard]] static EaseBackIn* create(ActionInterval* action);
 
     float easeTime(float t) const override;
     EaseBackIn* copy() const override;
@@ -83,7 +83,7 @@ public:
 // Overshoots the end a little, then settles.
 class EaseBackOut : public ActionEase {
 public:
-    static EaseBackOut* create(ActionInterval* action);
+    [[nodiscard]] static EaseBackOut* create(ActionInterval* action);
 
     float easeTime(float t) const override;
     EaseBackOut* copy() const override;
@@ -93,7 +93,7 @@ public:
 // Pulls back at the start and overshoots at the end.
 class EaseBackInOut : public ActionEase {
 public:
-    static EaseBackInOut* create(ActionInterval* action);
+    [[nodiscard]] static EaseBackInOut* create(ActionInterval* action);
 
     float easeTime(float t) const override;
     EaseBackInOut* copy() const override;
@@ -103,7 +103,7 @@ public:
 // Starts very slowly, then shoots to the end.
 class EaseExponentialIn : public ActionEase {
 public:
-    static EaseExponentialIn* create(ActionInterval* action);
+    [[nodiscard]] static EaseExponentialIn* create(ActionInterval* action);
 
     float easeTime(float t) const override;
     EaseExponentialIn* copy() const override;
@@ -113,7 +113,7 @@ public:
 // Shoots off, then creeps to the end.
 class EaseExponentialOut : public ActionEase {
 public:
-    static EaseExponentialOut* create(ActionInterval* action);
+    [[nodiscard]] static EaseExponentialOut* create(ActionInterval* action);
 
     float easeTime(float t) const override;
     EaseExponentialOut* copy() const override;
@@ -123,7 +123,7 @@ public:
 // Exponential at both ends.
 class EaseExponentialInOut : public ActionEase {
 public:
-    static EaseExponentialInOut* create(ActionInterval* action);
+    [[nodiscard]] static EaseExponentialInOut* create(ActionInterval* action);
 
     float easeTime(float t) const override;
     EaseExponentialInOut* copy() const override;
@@ -133,7 +133,7 @@ public:
 // Starts slowly along a quarter sine wave.
 class EaseSineIn : public ActionEase {
 public:
-    static EaseSineIn* create(ActionInterval* action);
+    [[nodiscard]] static EaseSineIn* create(ActionInterval* action);
 
     float easeTime(float t) const override;
     EaseSineIn* copy() const override;
@@ -143,7 +143,7 @@ public:
 // Ends slowly along a quarter sine wave.
 class EaseSineOut : public ActionEase {
 public:
-    static EaseSineOut* create(ActionInterval* action);
+    [[nodiscard]] static EaseSineOut* create(ActionInterval* action);
 
     float easeTime(float t) const override;
     EaseSineOut* copy() const override;
@@ -153,7 +153,7 @@ public:
 // Slow at both ends along half a cosine wave.
 class EaseSineInOut : public ActionEase {
 public:
-    static EaseSineInOut* create(ActionInterval* action);
+    [[nodiscard]] static EaseSineInOut* create(ActionInterval* action);
 
     float easeTime(float t) const override;
     EaseSineInOut* copy() const override;
@@ -163,7 +163,7 @@ public:
 // Bounces off the start, growing, then goes.
 class EaseBounceIn : public EaseBounce {
 public:
-    static EaseBounceIn* create(ActionInterval* action);
+    [[nodiscard]] static EaseBounceIn* create(ActionInterval* action);
 
     float easeTime(float t) const override;
     EaseBounceIn* copy() const override;
@@ -173,7 +173,7 @@ public:
 // Falls to the end and bounces there.
 class EaseBounceOut : public EaseBounce {
 public:
-    static EaseBounceOut* create(ActionInterval* action);
+    [[nodiscard]] static EaseBounceOut* create(ActionInterval* action);
 
     float easeTime(float t) const override;
     EaseBounceOut* copy() const override;
@@ -183,7 +183,7 @@ public:
 // Bounces at both ends.
 class EaseBounceInOut : public EaseBounce {
 public:
-    static EaseBounceInOut* create(ActionInterval* action);
+    [[nodiscard]] static EaseBounceInOut* create(ActionInterval* action);
 
     float easeTime(float t) const override;
     EaseBounceInOut* copy() const override;
@@ -193,7 +193,7 @@ public:
 // Winds up with growing swings, then snaps to the end.
 class EaseElasticIn : public EaseElastic {
 public:
-    static EaseElasticIn* create(ActionInterval* action, float period = kDefaultPeriod);
+    [[nodiscard]] static EaseElasticIn* create(ActionInterval* action, float period = kDefaultPeriod);
 
     float easeTime(float t) const override;
     EaseElasticIn* copy() const override;
@@ -203,7 +203,7 @@ public:
 // Snaps past the end and swings into place.
 class EaseElasticOut : public EaseElastic {
 public:
-    static EaseElasticOut* create(ActionInterval* action, float period = kDefaultPeriod);
+    [[nodiscard]] static EaseElasticOut* create(ActionInterval* action, float period = kDefaultPeriod);
 
     float easeTime(float t) const override;
     EaseElasticOut* copy() const override;
@@ -213,7 +213,7 @@ public:
 // Elastic at both ends.
 class EaseElasticInOut : public EaseElastic {
 public:
-    static EaseElasticInOut* create(ActionInterval* action, float period = kDefaultPeriod);
+    [[nodiscard]] static EaseElasticInOut* create(ActionInterval* action, float period = kDefaultPeriod);
 
     float easeTime(float t) const override;
     EaseElasticInOut* copy() const override;

@@ -22,8 +22,7 @@ void FadeIn::update(float t)
 FadeIn* FadeIn::copy() const
 {
     auto* action = new FadeIn();
-    action->initWithDuration(m_duration);
-    return action;
+    return copyIfInit(action, action->initWithDuration(m_duration));
 }
 
 ActionInterval* FadeIn::reverse() const { return FadeOut::create(m_duration); }

@@ -7,7 +7,7 @@ namespace engine {
 // Opacity from 0 to 255.
 class FadeIn : public ActionInterval {
 public:
-    static FadeIn* create(float duration);
+    [[nodiscard]] static FadeIn* create(float duration);
 
     void update(float t) override;
     FadeIn* copy() const override;

@@ -22,8 +22,7 @@ void FadeOut::update(float t)
 FadeOut* FadeOut::copy() const
 {
     auto* action = new FadeOut();
-    action->initWithDuration(m_duration);
-    return action;
+    return copyIfInit(action, action->initWithDuration(m_duration));
 }
 
 ActionInterval* FadeOut::reverse() const { return FadeIn::create(m_duration); }

@@ -7,7 +7,7 @@ namespace engine {
 // Opacity from 255 to 0.
 class FadeOut : public ActionInterval {
 public:
-    static FadeOut* create(float duration);
+    [[nodiscard]] static FadeOut* create(float duration);
 
     void update(float t) override;
     FadeOut* copy() const override;

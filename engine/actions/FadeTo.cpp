@@ -14,7 +14,8 @@ FadeTo* FadeTo::create(float duration, std::uint8_t opacity)
 
 bool FadeTo::initWithDuration(float duration, std::uint8_t opacity)
 {
-    ActionInterval::initWithDuration(duration);
+    if (!ActionInterval::initWithDuration(duration))
+        return false;
     m_to = opacity;
     return true;
 }
@@ -34,8 +35,7 @@ void FadeTo::update(float t)
 FadeTo* FadeTo::copy() const
 {
     auto* action = new FadeTo();
-    action->initWithDuration(m_duration, m_to);
-    return action;
+    return copyIfInit(action, action->initWithDuration(m_duration, m_to));
 }
 
 } // namespace engine

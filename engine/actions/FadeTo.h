@@ -9,8 +9,8 @@ namespace engine {
 // Opacity from the current value to a given one.
 class FadeTo : public ActionInterval {
 public:
-    static FadeTo* create(float duration, std::uint8_t opacity);
-    bool initWithDuration(float duration, std::uint8_t opacity);
+    [[nodiscard]] static FadeTo* create(float duration, std::uint8_t opacity);
+    [[nodiscard]] bool initWithDuration(float duration, std::uint8_t opacity);
 
     void startWithTarget(Node* target) override;
     void update(float t) override;

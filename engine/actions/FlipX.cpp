@@ -27,8 +27,7 @@ void FlipX::update(float)
 FlipX* FlipX::copy() const
 {
     auto* action = new FlipX();
-    action->init(m_flip);
-    return action;
+    return copyIfInit(action, action->init(m_flip));
 }
 
 ActionInstant* FlipX::reverse() const { return create(!m_flip); }

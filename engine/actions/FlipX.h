@@ -9,8 +9,8 @@ class FlipX : public ActionInstant {
 public:
     using ActionInstant::init;
 
-    static FlipX* create(bool flip);
-    bool init(bool flip);
+    [[nodiscard]] static FlipX* create(bool flip);
+    [[nodiscard]] bool init(bool flip);
 
     void update(float t) override;
     FlipX* copy() const override;

@@ -27,8 +27,7 @@ void FlipY::update(float)
 FlipY* FlipY::copy() const
 {
     auto* action = new FlipY();
-    action->init(m_flip);
-    return action;
+    return copyIfInit(action, action->init(m_flip));
 }
 
 ActionInstant* FlipY::reverse() const { return create(!m_flip); }

@@ -9,8 +9,8 @@ class FlipY : public ActionInstant {
 public:
     using ActionInstant::init;
 
-    static FlipY* create(bool flip);
-    bool init(bool flip);
+    [[nodiscard]] static FlipY* create(bool flip);
+    [[nodiscard]] bool init(bool flip);
 
     void update(float t) override;
     FlipY* copy() const override;

@@ -7,7 +7,7 @@ namespace engine {
 // Makes the target invisible.
 class Hide : public ActionInstant {
 public:
-    static Hide* create();
+    [[nodiscard]] static Hide* create();
 
     void update(float t) override;
     Hide* copy() const override;

@@ -15,7 +15,8 @@ JumpBy* JumpBy::create(float duration, const Point& delta, float height, unsigne
 
 bool JumpBy::initWithDuration(float duration, const Point& delta, float height, unsigned jumps)
 {
-    ActionInterval::initWithDuration(duration);
+    if (!ActionInterval::initWithDuration(duration))
+        return false;
     m_delta = delta;
     m_height = height;
     m_jumps = jumps;
@@ -40,8 +41,7 @@ void JumpBy::update(float t)
 JumpBy* JumpBy::copy() const
 {
     auto* action = new JumpBy();
-    action->initWithDuration(m_duration, m_delta, m_height, m_jumps);
-    return action;
+    return copyIfInit(action, action->initWithDuration(m_duration, m_delta, m_height, m_jumps));
 }
 
 ActionInterval* JumpBy::reverse() const { return create(m_duration, -m_delta, m_height, m_jumps); }

@@ -8,8 +8,8 @@ namespace engine {
 // Moves the target by a delta in a number of parabolic hops of a height.
 class JumpBy : public ActionInterval {
 public:
-    static JumpBy* create(float duration, const Point& delta, float height, unsigned jumps);
-    bool initWithDuration(float duration, const Point& delta, float height, unsigned jumps);
+    [[nodiscard]] static JumpBy* create(float duration, const Point& delta, float height, unsigned jumps);
+    [[nodiscard]] bool initWithDuration(float duration, const Point& delta, float height, unsigned jumps);
 
     void startWithTarget(Node* target) override;
     void update(float t) override;

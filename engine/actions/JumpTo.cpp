@@ -15,7 +15,8 @@ JumpTo* JumpTo::create(float duration, const Point& position, float height, unsi
 
 bool JumpTo::initWithDuration(float duration, const Point& position, float height, unsigned jumps)
 {
-    ActionInterval::initWithDuration(duration);
+    if (!ActionInterval::initWithDuration(duration))
+        return false;
     m_end = position;
     m_height = height;
     m_jumps = jumps;
@@ -45,8 +46,7 @@ void JumpTo::update(float t)
 JumpTo* JumpTo::copy() const
 {
     auto* action = new JumpTo();
-    action->initWithDuration(m_duration, m_end, m_height, m_jumps);
-    return action;
+    return copyIfInit(action, action->initWithDuration(m_duration, m_end, m_height, m_jumps));
 }
 
 } // namespace engine

@@ -8,8 +8,8 @@ namespace engine {
 // Hops the target to a position; it lands exactly there at the end.
 class JumpTo : public ActionInterval {
 public:
-    static JumpTo* create(float duration, const Point& position, float height, unsigned jumps);
-    bool initWithDuration(float duration, const Point& position, float height, unsigned jumps);
+    [[nodiscard]] static JumpTo* create(float duration, const Point& position, float height, unsigned jumps);
+    [[nodiscard]] bool initWithDuration(float duration, const Point& position, float height, unsigned jumps);
 
     void startWithTarget(Node* target) override;
     void update(float t) override;

@@ -13,7 +13,8 @@ MoveBy* MoveBy::create(float duration, const Point& delta)
 
 bool MoveBy::initWithDuration(float duration, const Point& delta)
 {
-    ActionInterval::initWithDuration(duration);
+    if (!ActionInterval::initWithDuration(duration))
+        return false;
     m_delta = delta;
     return true;
 }
@@ -33,8 +34,7 @@ void MoveBy::update(float t)
 MoveBy* MoveBy::copy() const
 {
     auto* action = new MoveBy();
-    action->initWithDuration(m_duration, m_delta);
-    return action;
+    return copyIfInit(action, action->initWithDuration(m_duration, m_delta));
 }
 
 ActionInterval* MoveBy::reverse() const { return create(m_duration, -m_delta); }

@@ -8,8 +8,8 @@ namespace engine {
 // Moves the target by a delta from where it is when the action starts.
 class MoveBy : public ActionInterval {
 public:
-    static MoveBy* create(float duration, const Point& delta);
-    bool initWithDuration(float duration, const Point& delta);
+    [[nodiscard]] static MoveBy* create(float duration, const Point& delta);
+    [[nodiscard]] bool initWithDuration(float duration, const Point& delta);
 
     void startWithTarget(Node* target) override;
     void update(float t) override;

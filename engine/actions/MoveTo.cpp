@@ -13,7 +13,8 @@ MoveTo* MoveTo::create(float duration, const Point& position)
 
 bool MoveTo::initWithDuration(float duration, const Point& position)
 {
-    ActionInterval::initWithDuration(duration);
+    if (!ActionInterval::initWithDuration(duration))
+        return false;
     m_end = position;
     return true;
 }
@@ -34,8 +35,7 @@ void MoveTo::update(float t)
 MoveTo* MoveTo::copy() const
 {
     auto* action = new MoveTo();
-    action->initWithDuration(m_duration, m_end);
-    return action;
+    return copyIfInit(action, action->initWithDuration(m_duration, m_end));
 }
 
 } // namespace engine

@@ -8,8 +8,8 @@ namespace engine {
 // Moves the target to a position; it lands exactly there at the end.
 class MoveTo : public ActionInterval {
 public:
-    static MoveTo* create(float duration, const Point& position);
-    bool initWithDuration(float duration, const Point& position);
+    [[nodiscard]] static MoveTo* create(float duration, const Point& position);
+    [[nodiscard]] bool initWithDuration(float duration, const Point& position);
 
     void startWithTarget(Node* target) override;
     void update(float t) override;

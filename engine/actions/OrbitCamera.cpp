@@ -20,7 +20,8 @@ OrbitCamera* OrbitCamera::create(float duration, float radius, float deltaRadius
 bool OrbitCamera::initWithDuration(float duration, float radius, float deltaRadius, float angleZ,
                                    float deltaAngleZ, float angleX, float deltaAngleX)
 {
-    ActionInterval::initWithDuration(duration);
+    if (!ActionInterval::initWithDuration(duration))
+        return false;
     m_radius = radius;
     m_deltaRadius = deltaRadius;
     m_angleZ = angleZ;
@@ -82,9 +83,9 @@ void OrbitCamera::update(float t)
 OrbitCamera* OrbitCamera::copy() const
 {
     auto* action = new OrbitCamera();
-    action->initWithDuration(m_duration, m_radius, m_deltaRadius, m_angleZ, m_deltaAngleZ, m_angleX,
-                             m_deltaAngleX);
-    return action;
+    bool initialised = action->initWithDuration(m_duration, m_radius, m_deltaRadius, m_angleZ, m_deltaAngleZ,
+                                                m_angleX, m_deltaAngleX);
+    return copyIfInit(action, initialised);
 }
 
 ActionInterval* OrbitCamera::reverse() const

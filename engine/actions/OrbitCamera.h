@@ -17,9 +17,9 @@ class Camera;
 // orbitEye with the same values and land on the same spot.
 class OrbitCamera : public ActionInterval {
 public:
-    static OrbitCamera* create(float duration, float radius, float deltaRadius, float angleZ, float deltaAngleZ,
+    [[nodiscard]] static OrbitCamera* create(float duration, float radius, float deltaRadius, float angleZ, float deltaAngleZ,
                                float angleX, float deltaAngleX);
-    bool initWithDuration(float duration, float radius, float deltaRadius, float angleZ, float deltaAngleZ,
+    [[nodiscard]] bool initWithDuration(float duration, float radius, float deltaRadius, float angleZ, float deltaAngleZ,
                           float angleX, float deltaAngleX);
 
     // The eye at a radius (eye-distance units), zenith and azimuth (degrees).

@@ -26,8 +26,7 @@ void Place::update(float)
 Place* Place::copy() const
 {
     auto* action = new Place();
-    action->init(m_position);
-    return action;
+    return copyIfInit(action, action->init(m_position));
 }
 
 } // namespace engine

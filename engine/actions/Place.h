@@ -10,8 +10,8 @@ class Place : public ActionInstant {
 public:
     using ActionInstant::init;
 
-    static Place* create(const Point& position);
-    bool init(const Point& position);
+    [[nodiscard]] static Place* create(const Point& position);
+    [[nodiscard]] bool init(const Point& position);
 
     void update(float t) override;
     Place* copy() const override;

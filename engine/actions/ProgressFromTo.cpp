@@ -14,7 +14,8 @@ ProgressFromTo* ProgressFromTo::create(float duration, float fromPercentage, flo
 
 bool ProgressFromTo::initWithDuration(float duration, float fromPercentage, float toPercentage)
 {
-    ActionInterval::initWithDuration(duration);
+    if (!ActionInterval::initWithDuration(duration))
+        return false;
     m_from = fromPercentage;
     m_to = toPercentage;
     return true;
@@ -29,8 +30,7 @@ void ProgressFromTo::update(float t)
 ProgressFromTo* ProgressFromTo::copy() const
 {
     auto* action = new ProgressFromTo();
-    action->initWithDuration(m_duration, m_from, m_to);
-    return action;
+    return copyIfInit(action, action->initWithDuration(m_duration, m_from, m_to));
 }
 
 ActionInterval* ProgressFromTo::reverse() const { return create(m_duration, m_to, m_from); }

@@ -7,8 +7,8 @@ namespace engine {
 // Takes a PercentageTarget from one percentage to another.
 class ProgressFromTo : public ActionInterval {
 public:
-    static ProgressFromTo* create(float duration, float fromPercentage, float toPercentage);
-    bool initWithDuration(float duration, float fromPercentage, float toPercentage);
+    [[nodiscard]] static ProgressFromTo* create(float duration, float fromPercentage, float toPercentage);
+    [[nodiscard]] bool initWithDuration(float duration, float fromPercentage, float toPercentage);
 
     void update(float t) override;
     ProgressFromTo* copy() const override;

@@ -14,7 +14,8 @@ ProgressTo* ProgressTo::create(float duration, float percentage)
 
 bool ProgressTo::initWithDuration(float duration, float percentage)
 {
-    ActionInterval::initWithDuration(duration);
+    if (!ActionInterval::initWithDuration(duration))
+        return false;
     m_to = percentage;
     return true;
 }
@@ -35,8 +36,7 @@ void ProgressTo::update(float t)
 ProgressTo* ProgressTo::copy() const
 {
     auto* action = new ProgressTo();
-    action->initWithDuration(m_duration, m_to);
-    return action;
+    return copyIfInit(action, action->initWithDuration(m_duration, m_to));
 }
 
 } // namespace engine

@@ -7,8 +7,8 @@ namespace engine {
 // Takes a PercentageTarget from its current percentage to a given one.
 class ProgressTo : public ActionInterval {
 public:
-    static ProgressTo* create(float duration, float percentage);
-    bool initWithDuration(float duration, float percentage);
+    [[nodiscard]] static ProgressTo* create(float duration, float percentage);
+    [[nodiscard]] bool initWithDuration(float duration, float percentage);
 
     void startWithTarget(Node* target) override;
     void update(float t) override;

@@ -26,8 +26,7 @@ void RemoveSelf::update(float)
 RemoveSelf* RemoveSelf::copy() const
 {
     auto* action = new RemoveSelf();
-    action->init(m_cleanup);
-    return action;
+    return copyIfInit(action, action->init(m_cleanup));
 }
 
 } // namespace engine

@@ -11,8 +11,8 @@ class RemoveSelf : public ActionInstant {
 public:
     using ActionInstant::init;
 
-    static RemoveSelf* create(bool isNeedCleanUp = true);
-    bool init(bool isNeedCleanUp);
+    [[nodiscard]] static RemoveSelf* create(bool isNeedCleanUp = true);
+    [[nodiscard]] bool init(bool isNeedCleanUp);
 
     void update(float t) override;
     RemoveSelf* copy() const override;

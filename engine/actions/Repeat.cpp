@@ -22,7 +22,8 @@ bool Repeat::initWithAction(FiniteTimeAction* action, unsigned times)
 {
     if (!action)
         return false;
-    ActionInterval::initWithDuration(action->getDuration() * static_cast<float>(times));
+    if (!ActionInterval::initWithDuration(action->getDuration() * static_cast<float>(times)))
+        return false;
     action->retain();
     m_inner = action;
     m_times = times;
@@ -88,9 +89,10 @@ Repeat* Repeat::copy() const
 {
     FiniteTimeAction* inner = m_inner->copy();
     auto* repeat = new Repeat();
-    repeat->initWithAction(inner, m_times);
-    inner->release();
-    return repeat;
+    bool initialised = repeat->initWithAction(inner, m_times);
+    if (inner)
+        inner->release();
+    return copyIfInit(repeat, initialised);
 }
 
 ActionInterval* Repeat::reverse() const

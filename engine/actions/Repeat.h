@@ -9,9 +9,9 @@ namespace engine {
 // rounds in the first step.
 class Repeat : public ActionInterval {
 public:
-    static Repeat* create(FiniteTimeAction* action, unsigned times);
+    [[nodiscard]] static Repeat* create(FiniteTimeAction* action, unsigned times);
     ~Repeat() override;
-    bool initWithAction(FiniteTimeAction* action, unsigned times);
+    [[nodiscard]] bool initWithAction(FiniteTimeAction* action, unsigned times);
 
     FiniteTimeAction* getInnerAction() const { return m_inner; }
     unsigned getTimes() const { return m_times; }

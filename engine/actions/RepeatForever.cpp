@@ -20,7 +20,8 @@ bool RepeatForever::initWithAction(ActionInterval* action)
 {
     if (!action)
         return false;
-    ActionInterval::initWithDuration(action->getDuration());
+    if (!ActionInterval::initWithDuration(action->getDuration()))
+        return false;
     action->retain();
     m_inner = action;
     return true;
@@ -65,9 +66,10 @@ RepeatForever* RepeatForever::copy() const
 {
     ActionInterval* inner = m_inner->copy();
     auto* repeat = new RepeatForever();
-    repeat->initWithAction(inner);
-    inner->release();
-    return repeat;
+    bool initialised = repeat->initWithAction(inner);
+    if (inner)
+        inner->release();
+    return copyIfInit(repeat, initialised);
 }
 
 ActionInterval* RepeatForever::reverse() const

@@ -9,9 +9,9 @@ namespace engine {
 // it plays one round).
 class RepeatForever : public ActionInterval {
 public:
-    static RepeatForever* create(ActionInterval* action);
+    [[nodiscard]] static RepeatForever* create(ActionInterval* action);
     ~RepeatForever() override;
-    bool initWithAction(ActionInterval* action);
+    [[nodiscard]] bool initWithAction(ActionInterval* action);
 
     ActionInterval* getInnerAction() const { return m_inner; }
 

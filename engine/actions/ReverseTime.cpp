@@ -20,7 +20,8 @@ bool ReverseTime::initWithAction(FiniteTimeAction* action)
 {
     if (!action)
         return false;
-    ActionInterval::initWithDuration(action->getDuration());
+    if (!ActionInterval::initWithDuration(action->getDuration()))
+        return false;
     action->retain();
     m_inner = action;
     return true;
@@ -72,9 +73,10 @@ ReverseTime* ReverseTime::copy() const
 {
     FiniteTimeAction* inner = m_inner->copy();
     auto* reverse = new ReverseTime();
-    reverse->initWithAction(inner);
-    inner->release();
-    return reverse;
+    bool initialised = reverse->initWithAction(inner);
+    if (inner)
+        inner->release();
+    return copyIfInit(reverse, initialised);
 }
 
 ActionInterval* ReverseTime::reverse() const

@@ -10,9 +10,9 @@ namespace engine {
 // use its reverse().
 class ReverseTime : public ActionInterval {
 public:
-    static ReverseTime* create(FiniteTimeAction* action);
+    [[nodiscard]] static ReverseTime* create(FiniteTimeAction* action);
     ~ReverseTime() override;
-    bool initWithAction(FiniteTimeAction* action);
+    [[nodiscard]] bool initWithAction(FiniteTimeAction* action);
 
     void startWithTarget(Node* target) override;
     void stop() override;

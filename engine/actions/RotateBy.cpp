@@ -19,7 +19,8 @@ RotateBy* RotateBy::create(float duration, float angleX, float angleY)
 
 bool RotateBy::initWithDuration(float duration, float angle)
 {
-    ActionInterval::initWithDuration(duration);
+    if (!ActionInterval::initWithDuration(duration))
+        return false;
     m_separate = false;
     m_angleX = m_angleY = angle;
     return true;
@@ -27,7 +28,8 @@ bool RotateBy::initWithDuration(float duration, float angle)
 
 bool RotateBy::initWithDuration(float duration, float angleX, float angleY)
 {
-    ActionInterval::initWithDuration(duration);
+    if (!ActionInterval::initWithDuration(duration))
+        return false;
     m_separate = true;
     m_angleX = angleX;
     m_angleY = angleY;
@@ -56,11 +58,9 @@ void RotateBy::update(float t)
 RotateBy* RotateBy::copy() const
 {
     auto* action = new RotateBy();
-    if (m_separate)
-        action->initWithDuration(m_duration, m_angleX, m_angleY);
-    else
-        action->initWithDuration(m_duration, m_angleX);
-    return action;
+    bool initialised = m_separate ? action->initWithDuration(m_duration, m_angleX, m_angleY)
+                                  : action->initWithDuration(m_duration, m_angleX);
+    return copyIfInit(action, initialised);
 }
 
 ActionInterval* RotateBy::reverse() const

@@ -7,10 +7,10 @@ namespace engine {
 // Turns the target by an angle (degrees, clockwise).
 class RotateBy : public ActionInterval {
 public:
-    static RotateBy* create(float duration, float angle);
-    static RotateBy* create(float duration, float angleX, float angleY);
-    bool initWithDuration(float duration, float angle);
-    bool initWithDuration(float duration, float angleX, float angleY);
+    [[nodiscard]] static RotateBy* create(float duration, float angle);
+    [[nodiscard]] static RotateBy* create(float duration, float angleX, float angleY);
+    [[nodiscard]] bool initWithDuration(float duration, float angle);
+    [[nodiscard]] bool initWithDuration(float duration, float angleX, float angleY);
 
     void startWithTarget(Node* target) override;
     void update(float t) override;

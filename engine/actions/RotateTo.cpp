@@ -30,7 +30,8 @@ RotateTo* RotateTo::create(float duration, float angleX, float angleY)
 
 bool RotateTo::initWithDuration(float duration, float angle)
 {
-    ActionInterval::initWithDuration(duration);
+    if (!ActionInterval::initWithDuration(duration))
+        return false;
     m_separate = false;
     m_endX = m_endY = angle;
     return true;
@@ -38,7 +39,8 @@ bool RotateTo::initWithDuration(float duration, float angle)
 
 bool RotateTo::initWithDuration(float duration, float angleX, float angleY)
 {
-    ActionInterval::initWithDuration(duration);
+    if (!ActionInterval::initWithDuration(duration))
+        return false;
     m_separate = true;
     m_endX = angleX;
     m_endY = angleY;
@@ -68,11 +70,9 @@ void RotateTo::update(float t)
 RotateTo* RotateTo::copy() const
 {
     auto* action = new RotateTo();
-    if (m_separate)
-        action->initWithDuration(m_duration, m_endX, m_endY);
-    else
-        action->initWithDuration(m_duration, m_endX);
-    return action;
+    bool initialised = m_separate ? action->initWithDuration(m_duration, m_endX, m_endY)
+                                  : action->initWithDuration(m_duration, m_endX);
+    return copyIfInit(action, initialised);
 }
 
 } // namespace engine

@@ -8,10 +8,10 @@ namespace engine {
 // it ends exactly at the requested angle.
 class RotateTo : public ActionInterval {
 public:
-    static RotateTo* create(float duration, float angle);
-    static RotateTo* create(float duration, float angleX, float angleY);
-    bool initWithDuration(float duration, float angle);
-    bool initWithDuration(float duration, float angleX, float angleY);
+    [[nodiscard]] static RotateTo* create(float duration, float angle);
+    [[nodiscard]] static RotateTo* create(float duration, float angleX, float angleY);
+    [[nodiscard]] bool initWithDuration(float duration, float angle);
+    [[nodiscard]] bool initWithDuration(float duration, float angleX, float angleY);
 
     void startWithTarget(Node* target) override;
     void update(float t) override;

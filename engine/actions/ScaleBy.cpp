@@ -15,7 +15,8 @@ ScaleBy* ScaleBy::create(float duration, float scaleX, float scaleY)
 
 bool ScaleBy::initWithDuration(float duration, float scaleX, float scaleY)
 {
-    ActionInterval::initWithDuration(duration);
+    if (!ActionInterval::initWithDuration(duration))
+        return false;
     m_byX = scaleX;
     m_byY = scaleY;
     return true;
@@ -41,8 +42,7 @@ void ScaleBy::update(float t)
 ScaleBy* ScaleBy::copy() const
 {
     auto* action = new ScaleBy();
-    action->initWithDuration(m_duration, m_byX, m_byY);
-    return action;
+    return copyIfInit(action, action->initWithDuration(m_duration, m_byX, m_byY));
 }
 
 ActionInterval* ScaleBy::reverse() const

@@ -7,9 +7,9 @@ namespace engine {
 // Multiplies the target's scale by given x and y factors.
 class ScaleBy : public ActionInterval {
 public:
-    static ScaleBy* create(float duration, float scale);
-    static ScaleBy* create(float duration, float scaleX, float scaleY);
-    bool initWithDuration(float duration, float scaleX, float scaleY);
+    [[nodiscard]] static ScaleBy* create(float duration, float scale);
+    [[nodiscard]] static ScaleBy* create(float duration, float scaleX, float scaleY);
+    [[nodiscard]] bool initWithDuration(float duration, float scaleX, float scaleY);
 
     void startWithTarget(Node* target) override;
     void update(float t) override;

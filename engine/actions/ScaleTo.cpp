@@ -15,7 +15,8 @@ ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY)
 
 bool ScaleTo::initWithDuration(float duration, float scaleX, float scaleY)
 {
-    ActionInterval::initWithDuration(duration);
+    if (!ActionInterval::initWithDuration(duration))
+        return false;
     m_endX = scaleX;
     m_endY = scaleY;
     return true;
@@ -41,8 +42,7 @@ void ScaleTo::update(float t)
 ScaleTo* ScaleTo::copy() const
 {
     auto* action = new ScaleTo();
-    action->initWithDuration(m_duration, m_endX, m_endY);
-    return action;
+    return copyIfInit(action, action->initWithDuration(m_duration, m_endX, m_endY));
 }
 
 } // namespace engine

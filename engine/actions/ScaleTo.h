@@ -7,9 +7,9 @@ namespace engine {
 // Scales the target to given x and y factors.
 class ScaleTo : public ActionInterval {
 public:
-    static ScaleTo* create(float duration, float scale);
-    static ScaleTo* create(float duration, float scaleX, float scaleY);
-    bool initWithDuration(float duration, float scaleX, float scaleY);
+    [[nodiscard]] static ScaleTo* create(float duration, float scale);
+    [[nodiscard]] static ScaleTo* create(float duration, float scaleX, float scaleY);
+    [[nodiscard]] bool initWithDuration(float duration, float scaleX, float scaleY);
 
     void startWithTarget(Node* target) override;
     void update(float t) override;

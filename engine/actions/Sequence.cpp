@@ -30,7 +30,8 @@ bool Sequence::initWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* sec
 {
     if (!first || !second)
         return false;
-    ActionInterval::initWithDuration(first->getDuration() + second->getDuration());
+    if (!ActionInterval::initWithDuration(first->getDuration() + second->getDuration()))
+        return false;
     first->retain();
     second->retain();
     m_actions[0] = first;
@@ -142,10 +143,12 @@ Sequence* Sequence::copy() const
     FiniteTimeAction* first = m_actions[0]->copy();
     FiniteTimeAction* second = m_actions[1]->copy();
     auto* sequence = new Sequence();
-    sequence->initWithTwoActions(first, second);
-    first->release();
-    second->release();
-    return sequence;
+    bool initialised = sequence->initWithTwoActions(first, second);
+    if (first)
+        first->release();
+    if (second)
+        second->release();
+    return copyIfInit(sequence, initialised);
 }
 
 ActionInterval* Sequence::reverse() const

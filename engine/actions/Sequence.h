@@ -16,17 +16,17 @@ class Sequence : public ActionInterval {
 public:
     // Stops at the first null, so a trailing nullptr is allowed.
     template <class... More>
-    static Sequence* create(FiniteTimeAction* first, More... more)
+    [[nodiscard]] static Sequence* create(FiniteTimeAction* first, More... more)
     {
         return createWithList({first, static_cast<FiniteTimeAction*>(more)...});
     }
     // An array of FiniteTimeAction.
-    static Sequence* create(Array* actions);
-    static Sequence* createWithList(const std::vector<FiniteTimeAction*>& actions);
-    static Sequence* createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);
+    [[nodiscard]] static Sequence* create(Array* actions);
+    [[nodiscard]] static Sequence* createWithList(const std::vector<FiniteTimeAction*>& actions);
+    [[nodiscard]] static Sequence* createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);
 
     ~Sequence() override;
-    bool initWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);
+    [[nodiscard]] bool initWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);
 
     void startWithTarget(Node* target) override;
     void stop() override;

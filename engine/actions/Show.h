@@ -7,7 +7,7 @@ namespace engine {
 // Makes the target visible.
 class Show : public ActionInstant {
 public:
-    static Show* create();
+    [[nodiscard]] static Show* create();
 
     void update(float t) override;
     Show* copy() const override;

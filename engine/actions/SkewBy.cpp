@@ -13,7 +13,8 @@ SkewBy* SkewBy::create(float duration, float deltaX, float deltaY)
 
 bool SkewBy::initWithDuration(float duration, float deltaX, float deltaY)
 {
-    ActionInterval::initWithDuration(duration);
+    if (!ActionInterval::initWithDuration(duration))
+        return false;
     m_deltaX = deltaX;
     m_deltaY = deltaY;
     return true;
@@ -37,8 +38,7 @@ void SkewBy::update(float t)
 SkewBy* SkewBy::copy() const
 {
     auto* action = new SkewBy();
-    action->initWithDuration(m_duration, m_deltaX, m_deltaY);
-    return action;
+    return copyIfInit(action, action->initWithDuration(m_duration, m_deltaX, m_deltaY));
 }
 
 ActionInterval* SkewBy::reverse() const { return create(m_duration, -m_deltaX, -m_deltaY); }

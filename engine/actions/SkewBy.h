@@ -7,8 +7,8 @@ namespace engine {
 // Adds x and y angles (degrees) to the target's skew.
 class SkewBy : public ActionInterval {
 public:
-    static SkewBy* create(float duration, float deltaX, float deltaY);
-    bool initWithDuration(float duration, float deltaX, float deltaY);
+    [[nodiscard]] static SkewBy* create(float duration, float deltaX, float deltaY);
+    [[nodiscard]] bool initWithDuration(float duration, float deltaX, float deltaY);
 
     void startWithTarget(Node* target) override;
     void update(float t) override;

@@ -13,7 +13,8 @@ SkewTo* SkewTo::create(float duration, float skewX, float skewY)
 
 bool SkewTo::initWithDuration(float duration, float skewX, float skewY)
 {
-    ActionInterval::initWithDuration(duration);
+    if (!ActionInterval::initWithDuration(duration))
+        return false;
     m_endX = skewX;
     m_endY = skewY;
     return true;
@@ -37,8 +38,7 @@ void SkewTo::update(float t)
 SkewTo* SkewTo::copy() const
 {
     auto* action = new SkewTo();
-    action->initWithDuration(m_duration, m_endX, m_endY);
-    return action;
+    return copyIfInit(action, action->initWithDuration(m_duration, m_endX, m_endY));
 }
 
 } // namespace engine

@@ -7,8 +7,8 @@ namespace engine {
 // Skews the target to given x and y angles (degrees).
 class SkewTo : public ActionInterval {
 public:
-    static SkewTo* create(float duration, float skewX, float skewY);
-    bool initWithDuration(float duration, float skewX, float skewY);
+    [[nodiscard]] static SkewTo* create(float duration, float skewX, float skewY);
+    [[nodiscard]] bool initWithDuration(float duration, float skewX, float skewY);
 
     void startWithTarget(Node* target) override;
     void update(float t) override;

@@ -33,7 +33,8 @@ bool Spawn::initWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second
         return false;
     float d1 = first->getDuration();
     float d2 = second->getDuration();
-    ActionInterval::initWithDuration(d1 > d2 ? d1 : d2);
+    if (!ActionInterval::initWithDuration(d1 > d2 ? d1 : d2))
+        return false;
     if (d1 > d2)
         second = Sequence::createWithTwoActions(second, DelayTime::create(d1 - d2));
     else if (d2 > d1)
@@ -92,10 +93,12 @@ Spawn* Spawn::copy() const
     FiniteTimeAction* first = m_actions[0]->copy();
     FiniteTimeAction* second = m_actions[1]->copy();
     auto* spawn = new Spawn();
-    spawn->initWithTwoActions(first, second);
-    first->release();
-    second->release();
-    return spawn;
+    bool initialised = spawn->initWithTwoActions(first, second);
+    if (first)
+        first->release();
+    if (second)
+        second->release();
+    return copyIfInit(spawn, initialised);
 }
 
 ActionInterval* Spawn::reverse() const

@@ -14,17 +14,17 @@ class Spawn : public ActionInterval {
 public:
     // Stops at the first null, so a trailing nullptr is allowed.
     template <class... More>
-    static Spawn* create(FiniteTimeAction* first, More... more)
+    [[nodiscard]] static Spawn* create(FiniteTimeAction* first, More... more)
     {
         return createWithList({first, static_cast<FiniteTimeAction*>(more)...});
     }
     // An array of FiniteTimeAction.
-    static Spawn* create(Array* actions);
-    static Spawn* createWithList(const std::vector<FiniteTimeAction*>& actions);
-    static Spawn* createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);
+    [[nodiscard]] static Spawn* create(Array* actions);
+    [[nodiscard]] static Spawn* createWithList(const std::vector<FiniteTimeAction*>& actions);
+    [[nodiscard]] static Spawn* createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);
 
     ~Spawn() override;
-    bool initWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);
+    [[nodiscard]] bool initWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);
 
     void startWithTarget(Node* target) override;
     void stop() override;

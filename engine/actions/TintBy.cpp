@@ -14,7 +14,8 @@ TintBy* TintBy::create(float duration, std::int16_t deltaRed, std::int16_t delta
 
 bool TintBy::initWithDuration(float duration, std::int16_t deltaRed, std::int16_t deltaGreen, std::int16_t deltaBlue)
 {
-    ActionInterval::initWithDuration(duration);
+    if (!ActionInterval::initWithDuration(duration))
+        return false;
     m_deltaR = deltaRed;
     m_deltaG = deltaGreen;
     m_deltaB = deltaBlue;
@@ -38,8 +39,7 @@ void TintBy::update(float t)
 TintBy* TintBy::copy() const
 {
     auto* action = new TintBy();
-    action->initWithDuration(m_duration, m_deltaR, m_deltaG, m_deltaB);
-    return action;
+    return copyIfInit(action, action->initWithDuration(m_duration, m_deltaR, m_deltaG, m_deltaB));
 }
 
 ActionInterval* TintBy::reverse() const

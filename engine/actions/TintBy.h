@@ -10,8 +10,8 @@ namespace engine {
 // Adds signed amounts to the colour channels.
 class TintBy : public ActionInterval {
 public:
-    static TintBy* create(float duration, std::int16_t deltaRed, std::int16_t deltaGreen, std::int16_t deltaBlue);
-    bool initWithDuration(float duration, std::int16_t deltaRed, std::int16_t deltaGreen, std::int16_t deltaBlue);
+    [[nodiscard]] static TintBy* create(float duration, std::int16_t deltaRed, std::int16_t deltaGreen, std::int16_t deltaBlue);
+    [[nodiscard]] bool initWithDuration(float duration, std::int16_t deltaRed, std::int16_t deltaGreen, std::int16_t deltaBlue);
 
     void startWithTarget(Node* target) override;
     void update(float t) override;

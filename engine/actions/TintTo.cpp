@@ -21,7 +21,8 @@ TintTo* TintTo::create(float duration, std::uint8_t red, std::uint8_t green, std
 
 bool TintTo::initWithDuration(float duration, std::uint8_t red, std::uint8_t green, std::uint8_t blue)
 {
-    ActionInterval::initWithDuration(duration);
+    if (!ActionInterval::initWithDuration(duration))
+        return false;
     m_to = Color3B{red, green, blue};
     return true;
 }
@@ -41,8 +42,7 @@ void TintTo::update(float t)
 TintTo* TintTo::copy() const
 {
     auto* action = new TintTo();
-    action->initWithDuration(m_duration, m_to.r, m_to.g, m_to.b);
-    return action;
+    return copyIfInit(action, action->initWithDuration(m_duration, m_to.r, m_to.g, m_to.b));
 }
 
 } // namespace engine

@@ -10,8 +10,8 @@ namespace engine {
 // Colour from the current one to a given one.
 class TintTo : public ActionInterval {
 public:
-    static TintTo* create(float duration, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
-    bool initWithDuration(float duration, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+    [[nodiscard]] static TintTo* create(float duration, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+    [[nodiscard]] bool initWithDuration(float duration, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 
     void startWithTarget(Node* target) override;
     void update(float t) override;

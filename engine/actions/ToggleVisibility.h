@@ -7,7 +7,7 @@ namespace engine {
 // Flips the target's visibility; it is its own reverse.
 class ToggleVisibility : public ActionInstant {
 public:
-    static ToggleVisibility* create();
+    [[nodiscard]] static ToggleVisibility* create();
 
     void update(float t) override;
     ToggleVisibility* copy() const override;

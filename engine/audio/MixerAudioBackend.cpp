@@ -108,7 +108,12 @@ MixerAudioBackend::Sound* MixerAudioBackend::loadEffect(const std::string& path)
     return &m_effects.emplace(path, std::move(sound)).first->second;
 }
 
-void MixerAudioBackend::preloadEffect(const std::string& path) { loadEffect(path); }
+// A failed preload costs nothing more: playing the effect tries the file again.
+void MixerAudioBackend::preloadEffect(const std::string& path)
+{
+    if (m_open && !loadEffect(path))
+        log("audio: effect %s not preloaded", path.c_str());
+}
 
 void MixerAudioBackend::unloadEffect(const std::string& path)
 {

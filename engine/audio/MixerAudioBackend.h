@@ -42,7 +42,7 @@ private:
         Mix_Chunk* chunk = nullptr;
         std::vector<std::uint8_t> wav; // backing memory of decoded files
     };
-    Sound* loadEffect(const std::string& path);
+    [[nodiscard]] Sound* loadEffect(const std::string& path);
     int channelOf(unsigned id) const;
 
     bool m_open = false;

@@ -9,10 +9,10 @@ namespace engine {
 // Ordered list holding one reference to each element.
 class Array : public Ref {
 public:
-    static Array* create();
-    static Array* createWithCapacity(std::size_t capacity);
+    [[nodiscard]] static Array* create();
+    [[nodiscard]] static Array* createWithCapacity(std::size_t capacity);
     // Shallow: the new array retains the same elements.
-    static Array* createWithArray(const Array* other);
+    [[nodiscard]] static Array* createWithArray(const Array* other);
 
     Array() = default;
     ~Array() override;

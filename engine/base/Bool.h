@@ -7,7 +7,7 @@ namespace engine {
 // Boxed bool for engine containers.
 class Bool : public Ref {
 public:
-    static Bool* create(bool value)
+    [[nodiscard]] static Bool* create(bool value)
     {
         auto* object = new Bool(value);
         object->autorelease();

@@ -22,8 +22,8 @@ public:
         Ref* object = nullptr;
     };
 
-    static Dictionary* create();
-    static Dictionary* createWithDictionary(const Dictionary* other);
+    [[nodiscard]] static Dictionary* create();
+    [[nodiscard]] static Dictionary* createWithDictionary(const Dictionary* other);
 
     Dictionary() = default;
     ~Dictionary() override;

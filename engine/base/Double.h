@@ -7,7 +7,7 @@ namespace engine {
 // Boxed double for engine containers.
 class Double : public Ref {
 public:
-    static Double* create(double value)
+    [[nodiscard]] static Double* create(double value)
     {
         auto* object = new Double(value);
         object->autorelease();

@@ -7,7 +7,7 @@ namespace engine {
 // Boxed float for engine containers.
 class Float : public Ref {
 public:
-    static Float* create(float value)
+    [[nodiscard]] static Float* create(float value)
     {
         auto* object = new Float(value);
         object->autorelease();

@@ -7,7 +7,7 @@ namespace engine {
 // Boxed int for engine containers.
 class Integer : public Ref {
 public:
-    static Integer* create(int value)
+    [[nodiscard]] static Integer* create(int value)
     {
         auto* object = new Integer(value);
         object->autorelease();

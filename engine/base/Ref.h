@@ -36,7 +36,7 @@ private:
 // Builds T, calls its init with the arguments and autoreleases it; null when
 // init fails. The usual body of a create() factory.
 template <class T, class... Args>
-T* createAutoreleased(Args&&... args)
+[[nodiscard]] T* createAutoreleased(Args&&... args)
 {
     T* object = new T();
     if (object->init(std::forward<Args>(args)...)) {
@@ -94,4 +94,4 @@ private:
 
 // Declares `static T* create()` calling the virtual init().
 #define ENGINE_CREATE_FUNC(T) \
-    static T* create() { return ::engine::createAutoreleased<T>(); }
+    [[nodiscard]] static T* create() { return ::engine::createAutoreleased<T>(); }

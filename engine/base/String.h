@@ -10,9 +10,9 @@ namespace engine {
 // their c_str() stays valid until the frame ends.
 class String : public Ref {
 public:
-    static String* create(const std::string& text);
-    static String* createWithFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
-    static String* createWithData(const unsigned char* data, std::size_t length);
+    [[nodiscard]] static String* create(const std::string& text);
+    [[nodiscard]] static String* createWithFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    [[nodiscard]] static String* createWithData(const unsigned char* data, std::size_t length);
 
     const char* getCString() const { return m_text.c_str(); }
     const std::string& str() const { return m_text; }

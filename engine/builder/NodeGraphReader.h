@@ -29,9 +29,9 @@ class NodeGraphReader : public Ref {
 public:
     // Any of the three may be null (selectors then stay unbound, members
     // unassigned).
-    static NodeGraphReader* create(NodeLoaderLibrary* library, BuilderMemberVariableAssigner* assigner,
+    [[nodiscard]] static NodeGraphReader* create(NodeLoaderLibrary* library, BuilderMemberVariableAssigner* assigner,
                                    BuilderSelectorResolver* resolver, NodeLoaderListener* listener);
-    bool init(NodeLoaderLibrary* library, BuilderMemberVariableAssigner* assigner,
+    [[nodiscard]] bool init(NodeLoaderLibrary* library, BuilderMemberVariableAssigner* assigner,
               BuilderSelectorResolver* resolver, NodeLoaderListener* listener);
 
     // The root node, autoreleased. Percentages in the root's position and

@@ -15,10 +15,10 @@ class NodeGraphReader;
 // sets its kind's own.
 class NodeLoader : public Ref {
 public:
-    bool init() { return true; }
+    [[nodiscard]] bool init() { return true; }
     // A new autoreleased node, or null (with a log line) when the
     // description cannot make one.
-    virtual Node* createNode(const Json::Value& description, NodeGraphReader& reader) = 0;
+    [[nodiscard]] virtual Node* createNode(const Json::Value& description, NodeGraphReader& reader) = 0;
     // Layers and menus fill their parent unless a size is given.
     virtual bool fillsParent() const { return false; }
     // Adds a child read from the file; false refuses it.

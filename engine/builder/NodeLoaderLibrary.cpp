@@ -16,7 +16,7 @@ NodeLoaderLibrary* NodeLoaderLibrary::getInstance()
 {
     if (!shared()) {
         shared() = new NodeLoaderLibrary();
-        shared()->init(true);
+        (void)shared()->init(true); // only fills the table: cannot fail
     }
     return shared();
 }

@@ -16,9 +16,9 @@ public:
     static NodeLoaderLibrary* getInstance();
     static void destroyInstance();
     // An empty library, or one with the standard kinds.
-    static NodeLoaderLibrary* create(bool withStandardKinds = true);
+    [[nodiscard]] static NodeLoaderLibrary* create(bool withStandardKinds = true);
 
-    bool init(bool withStandardKinds);
+    [[nodiscard]] bool init(bool withStandardKinds);
     void registerNodeLoader(const std::string& kind, NodeLoader* loader);
     void unregisterNodeLoader(const std::string& kind);
     // Null for an unknown kind.

@@ -9,58 +9,58 @@ namespace engine {
 class PlainNodeLoader : public NodeLoader {
 public:
     ENGINE_CREATE_FUNC(PlainNodeLoader)
-    Node* createNode(const Json::Value& description, NodeGraphReader& reader) override;
+    [[nodiscard]] Node* createNode(const Json::Value& description, NodeGraphReader& reader) override;
 };
 
 class LayerLoader : public NodeLoader {
 public:
     ENGINE_CREATE_FUNC(LayerLoader)
-    Node* createNode(const Json::Value& description, NodeGraphReader& reader) override;
+    [[nodiscard]] Node* createNode(const Json::Value& description, NodeGraphReader& reader) override;
     bool fillsParent() const override { return true; }
 };
 
 class LayerColorLoader : public LayerLoader {
 public:
     ENGINE_CREATE_FUNC(LayerColorLoader)
-    Node* createNode(const Json::Value& description, NodeGraphReader& reader) override;
+    [[nodiscard]] Node* createNode(const Json::Value& description, NodeGraphReader& reader) override;
 };
 
 class SpriteLoader : public NodeLoader {
 public:
     ENGINE_CREATE_FUNC(SpriteLoader)
-    Node* createNode(const Json::Value& description, NodeGraphReader& reader) override;
+    [[nodiscard]] Node* createNode(const Json::Value& description, NodeGraphReader& reader) override;
 };
 
 class LabelTTFLoader : public NodeLoader {
 public:
     ENGINE_CREATE_FUNC(LabelTTFLoader)
-    Node* createNode(const Json::Value& description, NodeGraphReader& reader) override;
+    [[nodiscard]] Node* createNode(const Json::Value& description, NodeGraphReader& reader) override;
 };
 
 // Takes menu items only.
 class MenuLoader : public LayerLoader {
 public:
     ENGINE_CREATE_FUNC(MenuLoader)
-    Node* createNode(const Json::Value& description, NodeGraphReader& reader) override;
+    [[nodiscard]] Node* createNode(const Json::Value& description, NodeGraphReader& reader) override;
     bool addChild(Node* parent, Node* child, int zOrder, int tag) override;
 };
 
 class MenuItemImageLoader : public NodeLoader {
 public:
     ENGINE_CREATE_FUNC(MenuItemImageLoader)
-    Node* createNode(const Json::Value& description, NodeGraphReader& reader) override;
+    [[nodiscard]] Node* createNode(const Json::Value& description, NodeGraphReader& reader) override;
 };
 
 class ControlButtonLoader : public NodeLoader {
 public:
     ENGINE_CREATE_FUNC(ControlButtonLoader)
-    Node* createNode(const Json::Value& description, NodeGraphReader& reader) override;
+    [[nodiscard]] Node* createNode(const Json::Value& description, NodeGraphReader& reader) override;
 };
 
 class ParticleSystemLoader : public NodeLoader {
 public:
     ENGINE_CREATE_FUNC(ParticleSystemLoader)
-    Node* createNode(const Json::Value& description, NodeGraphReader& reader) override;
+    [[nodiscard]] Node* createNode(const Json::Value& description, NodeGraphReader& reader) override;
 };
 
 } // namespace engine

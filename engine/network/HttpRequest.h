@@ -21,10 +21,10 @@ class HttpRequest : public Ref {
 public:
     enum class Type { GET, POST, PUT, DELETE };
 
-    static HttpRequest* create();
+    [[nodiscard]] static HttpRequest* create();
     HttpRequest() = default;
     ~HttpRequest() override;
-    bool init() { return true; }
+    [[nodiscard]] bool init() { return true; }
 
     void setRequestType(Type type) { m_type = type; }
     Type getRequestType() const { return m_type; }

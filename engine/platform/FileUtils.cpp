@@ -1,6 +1,7 @@
 #include "engine/platform/FileUtils.h"
 
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/Log.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -61,14 +62,16 @@ std::string FileUtils::getWritablePath()
 {
     if (m_writablePath.empty())
         m_writablePath = dataRoot() + "files/";
-    createDirectories(m_writablePath);
+    if (!createDirectories(m_writablePath))
+        log("FileUtils: cannot create %s", m_writablePath.c_str());
     return m_writablePath;
 }
 
 std::string FileUtils::getExternalStoragePath()
 {
     std::string path = dataRoot() + "sdcard/";
-    createDirectories(path);
+    if (!createDirectories(path))
+        log("FileUtils: cannot create %s", path.c_str());
     return path;
 }
 

@@ -41,7 +41,7 @@ public:
     std::string getStringFromFile(const std::string& filename) const;
     // Written to a sibling and renamed into place.
     bool writeFileAtomically(const std::string& path, const void* data, std::size_t size) const;
-    bool createDirectories(const std::string& path) const;
+    [[nodiscard]] bool createDirectories(const std::string& path) const;
 
     // Forgets writable path and search paths (tests).
     void reset();

@@ -5,7 +5,7 @@ namespace engine {
 // create() body for objects with several init variants: builds T, runs the
 // given init on it and autoreleases it; null when init fails.
 template <class T, class Init>
-T* createAutoreleasedWith(Init&& init)
+[[nodiscard]] T* createAutoreleasedWith(Init&& init)
 {
     T* object = new T();
     if (!init(object)) {

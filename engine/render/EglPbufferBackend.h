@@ -12,7 +12,7 @@ class EglPbufferBackend : public GLContextBackend {
 public:
     ~EglPbufferBackend() override;
 
-    bool create(int width, int height, const std::string& title) override;
+    [[nodiscard]] bool create(int width, int height, const std::string& title) override;
     void destroy() override;
     bool recreateContext() override;
     bool makeCurrent() override;
@@ -23,7 +23,7 @@ public:
     const char* getName() const override { return "egl-pbuffer"; }
 
 private:
-    bool createContext();
+    [[nodiscard]] bool createContext();
     void dropFence();
 
     EGLDisplay m_display = EGL_NO_DISPLAY;

@@ -14,7 +14,7 @@ class GLContextBackend {
 public:
     virtual ~GLContextBackend() = default;
 
-    virtual bool create(int width, int height, const std::string& title) = 0;
+    [[nodiscard]] virtual bool create(int width, int height, const std::string& title) = 0;
     virtual void destroy() = 0;
     // Drops the context and makes a fresh one on the same surface, as a phone
     // does when the app comes back after losing its context.

@@ -46,14 +46,14 @@ public:
 
     // Null (with the compiler's or linker's message logged) when the sources
     // do not compile or link.
-    static GLProgram* createWithSources(const std::string& vertexSource, const std::string& fragmentSource);
+    [[nodiscard]] static GLProgram* createWithSources(const std::string& vertexSource, const std::string& fragmentSource);
     // Shader files are found through FileUtils.
-    static GLProgram* createWithFiles(const std::string& vertexFile, const std::string& fragmentFile);
+    [[nodiscard]] static GLProgram* createWithFiles(const std::string& vertexFile, const std::string& fragmentFile);
 
     GLProgram() = default;
     ~GLProgram() override;
-    bool initWithSources(const std::string& vertexSource, const std::string& fragmentSource);
-    bool initWithFiles(const std::string& vertexFile, const std::string& fragmentFile);
+    [[nodiscard]] bool initWithSources(const std::string& vertexSource, const std::string& fragmentSource);
+    [[nodiscard]] bool initWithFiles(const std::string& vertexFile, const std::string& fragmentFile);
 
     // Compiles and links the kept sources again after the context was
     // recreated; the old handle belonged to the lost context and is dropped.

@@ -36,10 +36,10 @@ public:
     static constexpr float kDefaultDpi = 320;
 
     // Null when no context could be made. The new view becomes the current one.
-    static GLView* create(Mode mode = Mode::Auto, Size frameSize = {kDefaultFrameWidth, kDefaultFrameHeight},
+    [[nodiscard]] static GLView* create(Mode mode = Mode::Auto, Size frameSize = {kDefaultFrameWidth, kDefaultFrameHeight},
                           const std::string& title = "");
     GLView();
-    bool init(Mode mode, Size frameSize, const std::string& title);
+    [[nodiscard]] bool init(Mode mode, Size frameSize, const std::string& title);
     ~GLView() override;
     GLView(const GLView&) = delete;
     GLView& operator=(const GLView&) = delete;

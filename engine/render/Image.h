@@ -18,15 +18,15 @@ public:
 
     // Null (with a log line) when the file is missing or not a decodable PNG
     // or JPEG. The path goes through FileUtils::fullPathForFilename.
-    static Image* createWithImageFile(const std::string& path);
-    static Image* createWithImageData(const unsigned char* data, std::size_t size);
+    [[nodiscard]] static Image* createWithImageFile(const std::string& path);
+    [[nodiscard]] static Image* createWithImageData(const unsigned char* data, std::size_t size);
     // Wraps a copy of width * height RGBA pixels, top row first.
-    static Image* createWithRawData(const unsigned char* rgba, int width, int height, bool premultiplied);
+    [[nodiscard]] static Image* createWithRawData(const unsigned char* rgba, int width, int height, bool premultiplied);
 
     Image() = default;
-    bool initWithImageFile(const std::string& path);
-    bool initWithImageData(const unsigned char* data, std::size_t size);
-    bool initWithRawData(const unsigned char* rgba, int width, int height, bool premultiplied);
+    [[nodiscard]] bool initWithImageFile(const std::string& path);
+    [[nodiscard]] bool initWithImageData(const unsigned char* data, std::size_t size);
+    [[nodiscard]] bool initWithRawData(const unsigned char* rgba, int width, int height, bool premultiplied);
 
     static Format detectFormat(const unsigned char* data, std::size_t size);
 

@@ -30,13 +30,13 @@ public:
     // kDepth24Stencil8, GL_DEPTH_COMPONENT16 or kNoDepthStencil. Without
     // OES_packed_depth_stencil the packed format becomes a 16-bit depth and
     // an 8-bit stencil renderbuffer.
-    static RenderTexture* create(int width, int height,
+    [[nodiscard]] static RenderTexture* create(int width, int height,
                                  Texture2D::PixelFormat format = Texture2D::PixelFormat::RGBA8888,
                                  GLenum depthStencilFormat = kDepth24Stencil8);
 
     RenderTexture() = default;
     ~RenderTexture() override;
-    bool init(int width, int height, Texture2D::PixelFormat format, GLenum depthStencilFormat);
+    [[nodiscard]] bool init(int width, int height, Texture2D::PixelFormat format, GLenum depthStencilFormat);
 
     void begin();
     void beginWithClear(float r, float g, float b, float a);

@@ -13,7 +13,7 @@ public:
     explicit SdlWindowBackend(bool offscreen) : m_offscreen(offscreen) {}
     ~SdlWindowBackend() override;
 
-    bool create(int width, int height, const std::string& title) override;
+    [[nodiscard]] bool create(int width, int height, const std::string& title) override;
     void destroy() override;
     bool recreateContext() override;
     bool makeCurrent() override;

@@ -32,7 +32,9 @@ ShaderCache* ShaderCache::getInstance()
 {
     if (!g_instance) {
         g_instance.reset(new ShaderCache());
-        g_instance->loadDefaultShaders();
+        // Each program that fails has been logged; the others still serve.
+        if (!g_instance->loadDefaultShaders())
+            log("ShaderCache: some built-in programs are missing");
     }
     return g_instance.get();
 }

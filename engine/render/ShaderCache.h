@@ -41,7 +41,7 @@ public:
 
 private:
     ShaderCache();
-    bool loadDefaultShaders();
+    [[nodiscard]] bool loadDefaultShaders();
 
     std::map<std::string, RefPtr<GLProgram>> m_programs;
 };

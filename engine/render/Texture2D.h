@@ -25,17 +25,17 @@ public:
     };
 
     // The image's RGBA pixels converted to the format.
-    static Texture2D* createWithImage(Image* image, PixelFormat format = PixelFormat::RGBA8888);
+    [[nodiscard]] static Texture2D* createWithImage(Image* image, PixelFormat format = PixelFormat::RGBA8888);
     // Tightly packed rows already in the format; the first row is texture
     // coordinate t = 0, the picture's top when drawn. Data may be null for an
     // uninitialised texture.
-    static Texture2D* createWithData(const void* data, PixelFormat format, int pixelsWide, int pixelsHigh,
+    [[nodiscard]] static Texture2D* createWithData(const void* data, PixelFormat format, int pixelsWide, int pixelsHigh,
                                      Size contentSize);
 
     Texture2D() = default;
     ~Texture2D() override;
-    bool initWithImage(Image* image, PixelFormat format = PixelFormat::RGBA8888);
-    bool initWithData(const void* data, PixelFormat format, int pixelsWide, int pixelsHigh, Size contentSize);
+    [[nodiscard]] bool initWithImage(Image* image, PixelFormat format = PixelFormat::RGBA8888);
+    [[nodiscard]] bool initWithData(const void* data, PixelFormat format, int pixelsWide, int pixelsHigh, Size contentSize);
     // Uploads the image again in the texture's own format and parameters
     // after the context was recreated (the old name belonged to the lost
     // context and is not deleted).

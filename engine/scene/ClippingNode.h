@@ -19,13 +19,13 @@ class ClippingNode : public Node {
 public:
     static constexpr int kStencilBits = 8;
 
-    static ClippingNode* create();
-    static ClippingNode* create(Node* stencil);
+    [[nodiscard]] static ClippingNode* create();
+    [[nodiscard]] static ClippingNode* create(Node* stencil);
 
     ClippingNode() = default;
     ~ClippingNode() override;
-    bool init() override;
-    virtual bool init(Node* stencil);
+    [[nodiscard]] bool init() override;
+    [[nodiscard]] virtual bool init(Node* stencil);
 
     Node* getStencil() const { return m_stencil; }
     void setStencil(Node* stencil);

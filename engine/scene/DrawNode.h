@@ -13,8 +13,8 @@ namespace engine {
 // Colours are straight (not premultiplied) unless the blend says otherwise.
 class DrawNode : public Node {
 public:
-    static DrawNode* create();
-    bool init() override;
+    [[nodiscard]] static DrawNode* create();
+    [[nodiscard]] bool init() override;
 
     void drawDot(const Point& position, float radius, const Color4F& color);
     // radius is half the segment's width.

@@ -22,7 +22,7 @@ public:
     enum class TouchMode { AllAtOnce, OneByOne };
 
     ENGINE_CREATE_FUNC(Layer)
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     void onEnter() override;
     void onExit() override;

@@ -9,13 +9,13 @@ namespace engine {
 // of a diagonal gradient at the full colours.
 class LayerGradient : public LayerColor {
 public:
-    static LayerGradient* create();
-    static LayerGradient* create(const Color4B& start, const Color4B& end);
-    static LayerGradient* create(const Color4B& start, const Color4B& end, const Point& vector);
+    [[nodiscard]] static LayerGradient* create();
+    [[nodiscard]] static LayerGradient* create(const Color4B& start, const Color4B& end);
+    [[nodiscard]] static LayerGradient* create(const Color4B& start, const Color4B& end, const Point& vector);
 
-    bool init() override;
-    virtual bool initWithColor(const Color4B& start, const Color4B& end);
-    virtual bool initWithColor(const Color4B& start, const Color4B& end, const Point& vector);
+    [[nodiscard]] bool init() override;
+    [[nodiscard]] virtual bool initWithColor(const Color4B& start, const Color4B& end);
+    [[nodiscard]] virtual bool initWithColor(const Color4B& start, const Color4B& end, const Point& vector);
     using LayerColor::initWithColor;
 
     void setStartColor(const Color3B& color);

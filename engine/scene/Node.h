@@ -60,10 +60,10 @@ class Node : public Ref {
 public:
     static constexpr int kInvalidTag = -1;
 
-    static Node* create();
+    [[nodiscard]] static Node* create();
     Node();
     ~Node() override;
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
 
     // --- children ---
     virtual void addChild(Node* child);

@@ -18,8 +18,8 @@ public:
         Point offset;
     };
 
-    static ParallaxNode* create();
-    bool init() override;
+    [[nodiscard]] static ParallaxNode* create();
+    [[nodiscard]] bool init() override;
 
     // Children must come with a ratio and an offset.
     void addChild(Node* child, int zOrder, const Point& ratio, const Point& offset);

@@ -52,9 +52,9 @@ public:
 
     ~ParticleSystem() override;
     // The plist through FileUtils; its texture is looked up next to it.
-    virtual bool initWithFile(const std::string& plistFile);
-    virtual bool initWithDictionary(Dictionary* dictionary, const std::string& directory);
-    virtual bool initWithTotalParticles(unsigned count);
+    [[nodiscard]] virtual bool initWithFile(const std::string& plistFile);
+    [[nodiscard]] virtual bool initWithDictionary(Dictionary* dictionary, const std::string& directory);
+    [[nodiscard]] virtual bool initWithTotalParticles(unsigned count);
 
     void resetSystem();
     // Stops emitting; living particles run out.

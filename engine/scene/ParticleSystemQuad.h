@@ -13,8 +13,8 @@ namespace engine {
 class ParticleSystemQuad : public ParticleSystem {
 public:
     // Null when the plist cannot be read or names no loadable texture.
-    static ParticleSystemQuad* create(const std::string& plistFile);
-    static ParticleSystemQuad* createWithTotalParticles(unsigned count);
+    [[nodiscard]] static ParticleSystemQuad* create(const std::string& plistFile);
+    [[nodiscard]] static ParticleSystemQuad* createWithTotalParticles(unsigned count);
 
     // The rectangle of the texture each particle shows (points, y down).
     void setTextureWithRect(Texture2D* texture, const Rect& rect);

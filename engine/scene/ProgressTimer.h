@@ -20,11 +20,11 @@ class ProgressTimer : public Node, public PercentageTarget {
 public:
     enum class Type { Radial, Bar };
 
-    static ProgressTimer* create(Sprite* sprite);
+    [[nodiscard]] static ProgressTimer* create(Sprite* sprite);
 
     ProgressTimer() = default;
     ~ProgressTimer() override;
-    virtual bool initWithSprite(Sprite* sprite);
+    [[nodiscard]] virtual bool initWithSprite(Sprite* sprite);
 
     Sprite* getSprite() const { return m_sprite; }
     // The content size becomes the sprite's.

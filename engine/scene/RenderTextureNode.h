@@ -20,13 +20,13 @@ class Sprite;
 class RenderTextureNode : public Node {
 public:
     // Size in points; null when the render texture cannot be made.
-    static RenderTextureNode* create(int width, int height,
+    [[nodiscard]] static RenderTextureNode* create(int width, int height,
                                      Texture2D::PixelFormat format = Texture2D::PixelFormat::RGBA8888,
                                      GLenum depthStencilFormat = RenderTexture::kDepth24Stencil8);
 
     RenderTextureNode() = default;
     ~RenderTextureNode() override;
-    virtual bool init(int width, int height, Texture2D::PixelFormat format, GLenum depthStencilFormat);
+    [[nodiscard]] virtual bool init(int width, int height, Texture2D::PixelFormat format, GLenum depthStencilFormat);
 
     RenderTexture* getRenderTexture() const { return m_renderTexture; }
     Sprite* getSprite() const { return m_sprite; }

@@ -9,7 +9,7 @@ namespace engine {
 class Scene : public Node {
 public:
     ENGINE_CREATE_FUNC(Scene)
-    bool init() override;
+    [[nodiscard]] bool init() override;
 };
 
 } // namespace engine

@@ -21,27 +21,27 @@ class Texture2D;
 // sprite draws as part of the batch's single call.
 class Sprite : public Node, public FrameDisplayTarget, public FlipTarget {
 public:
-    static Sprite* create();
+    [[nodiscard]] static Sprite* create();
     // Null when the picture cannot be loaded.
-    static Sprite* create(const std::string& filename);
+    [[nodiscard]] static Sprite* create(const std::string& filename);
     // rect in points, y down from the picture's top.
-    static Sprite* create(const std::string& filename, const Rect& rect);
-    static Sprite* createWithTexture(Texture2D* texture);
-    static Sprite* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated = false);
-    static Sprite* createWithSpriteFrame(SpriteFrame* frame);
+    [[nodiscard]] static Sprite* create(const std::string& filename, const Rect& rect);
+    [[nodiscard]] static Sprite* createWithTexture(Texture2D* texture);
+    [[nodiscard]] static Sprite* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated = false);
+    [[nodiscard]] static Sprite* createWithSpriteFrame(SpriteFrame* frame);
     // From SpriteFrameCache; null for an unknown name.
-    static Sprite* createWithSpriteFrameName(const std::string& name);
+    [[nodiscard]] static Sprite* createWithSpriteFrameName(const std::string& name);
 
     Sprite();
     ~Sprite() override;
-    bool init() override;
-    virtual bool initWithTexture(Texture2D* texture);
-    virtual bool initWithTexture(Texture2D* texture, const Rect& rect);
-    virtual bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated);
-    virtual bool initWithFile(const std::string& filename);
-    virtual bool initWithFile(const std::string& filename, const Rect& rect);
-    virtual bool initWithSpriteFrame(SpriteFrame* frame);
-    virtual bool initWithSpriteFrameName(const std::string& name);
+    [[nodiscard]] bool init() override;
+    [[nodiscard]] virtual bool initWithTexture(Texture2D* texture);
+    [[nodiscard]] virtual bool initWithTexture(Texture2D* texture, const Rect& rect);
+    [[nodiscard]] virtual bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated);
+    [[nodiscard]] virtual bool initWithFile(const std::string& filename);
+    [[nodiscard]] virtual bool initWithFile(const std::string& filename, const Rect& rect);
+    [[nodiscard]] virtual bool initWithSpriteFrame(SpriteFrame* frame);
+    [[nodiscard]] virtual bool initWithSpriteFrameName(const std::string& name);
 
     // --- texture and frame ---
     // Keeps the texture rectangle; a null texture draws white.

@@ -18,13 +18,13 @@ class SpriteBatchNode : public Node {
 public:
     static constexpr unsigned kDefaultCapacity = 29;
 
-    static SpriteBatchNode* create(const std::string& file, unsigned capacity = kDefaultCapacity);
-    static SpriteBatchNode* createWithTexture(Texture2D* texture, unsigned capacity = kDefaultCapacity);
+    [[nodiscard]] static SpriteBatchNode* create(const std::string& file, unsigned capacity = kDefaultCapacity);
+    [[nodiscard]] static SpriteBatchNode* createWithTexture(Texture2D* texture, unsigned capacity = kDefaultCapacity);
 
     SpriteBatchNode() = default;
     ~SpriteBatchNode() override;
-    virtual bool initWithFile(const std::string& file, unsigned capacity);
-    virtual bool initWithTexture(Texture2D* texture, unsigned capacity);
+    [[nodiscard]] virtual bool initWithFile(const std::string& file, unsigned capacity);
+    [[nodiscard]] virtual bool initWithTexture(Texture2D* texture, unsigned capacity);
 
     Texture2D* getTexture() const { return m_texture; }
     // Only while the batch has no children (they would lose their texture).

@@ -15,21 +15,21 @@ class Texture2D;
 class SpriteFrame : public Ref {
 public:
     // The texture is loaded through TextureCache when first asked for.
-    static SpriteFrame* create(const std::string& textureFile, const Rect& rect);
-    static SpriteFrame* create(const std::string& textureFile, const Rect& rect, bool rotated, const Point& offset,
+    [[nodiscard]] static SpriteFrame* create(const std::string& textureFile, const Rect& rect);
+    [[nodiscard]] static SpriteFrame* create(const std::string& textureFile, const Rect& rect, bool rotated, const Point& offset,
                                const Size& originalSize);
-    static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect);
-    static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Point& offset,
+    [[nodiscard]] static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect);
+    [[nodiscard]] static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Point& offset,
                                           const Size& originalSize);
 
     SpriteFrame() = default;
     ~SpriteFrame() override;
     // Rectangles, offsets and sizes given in points.
-    bool initWithTexture(Texture2D* texture, const Rect& rect);
-    bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Point& offset,
+    [[nodiscard]] bool initWithTexture(Texture2D* texture, const Rect& rect);
+    [[nodiscard]] bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Point& offset,
                          const Size& originalSize);
-    bool initWithTextureFilename(const std::string& textureFile, const Rect& rect);
-    bool initWithTextureFilename(const std::string& textureFile, const Rect& rect, bool rotated,
+    [[nodiscard]] bool initWithTextureFilename(const std::string& textureFile, const Rect& rect);
+    [[nodiscard]] bool initWithTextureFilename(const std::string& textureFile, const Rect& rect, bool rotated,
                                  const Point& offset, const Size& originalSize);
 
     Ref* copy() const override;

@@ -11,7 +11,7 @@ class RenderTextureNode;
 // do not show through each other while it is half transparent.
 class TransitionCrossFade : public TransitionScene {
 public:
-    static TransitionCrossFade* create(float duration, Scene* scene);
+    [[nodiscard]] static TransitionCrossFade* create(float duration, Scene* scene);
 
     ~TransitionCrossFade() override;
     void onEnter() override;

@@ -11,11 +11,11 @@ class LayerColor;
 // first half and out of it onto the incoming scene during the second.
 class TransitionFade : public TransitionScene {
 public:
-    static TransitionFade* create(float duration, Scene* scene);
-    static TransitionFade* create(float duration, Scene* scene, const Color3B& color);
+    [[nodiscard]] static TransitionFade* create(float duration, Scene* scene);
+    [[nodiscard]] static TransitionFade* create(float duration, Scene* scene, const Color3B& color);
 
-    bool initWithDuration(float duration, Scene* scene) override;
-    virtual bool initWithDuration(float duration, Scene* scene, const Color3B& color);
+    [[nodiscard]] bool initWithDuration(float duration, Scene* scene) override;
+    [[nodiscard]] virtual bool initWithDuration(float duration, Scene* scene, const Color3B& color);
 
     void onEnter() override;
     void update(float dt) override;

@@ -14,7 +14,7 @@ public:
     // Share of the sweep during which one tile shrinks.
     static constexpr float kBand = 0.3f;
 
-    static TransitionFadeTiles* create(float duration, Scene* scene, Direction direction);
+    [[nodiscard]] static TransitionFadeTiles* create(float duration, Scene* scene, Direction direction);
 
     Direction getDirection() const { return m_direction; }
 

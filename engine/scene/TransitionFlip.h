@@ -12,10 +12,10 @@ public:
     // The axis the scenes turn about; angular turns about a diagonal.
     enum class Axis { X, Y, Angular };
 
-    static TransitionFlip* create(float duration, Scene* scene, Axis axis, bool zoom = false);
+    [[nodiscard]] static TransitionFlip* create(float duration, Scene* scene, Axis axis, bool zoom = false);
 
-    bool initWithDuration(float duration, Scene* scene) override;
-    virtual bool initWithDuration(float duration, Scene* scene, Axis axis, bool zoom);
+    [[nodiscard]] bool initWithDuration(float duration, Scene* scene) override;
+    [[nodiscard]] virtual bool initWithDuration(float duration, Scene* scene, Axis axis, bool zoom);
 
     void onEnter() override;
     void onExit() override;

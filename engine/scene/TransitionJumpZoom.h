@@ -8,7 +8,7 @@ namespace engine {
 // one jumps in from the right at half size and grows.
 class TransitionJumpZoom : public TransitionScene {
 public:
-    static TransitionJumpZoom* create(float duration, Scene* scene);
+    [[nodiscard]] static TransitionJumpZoom* create(float duration, Scene* scene);
 
     void onEnter() override;
     void onExit() override;

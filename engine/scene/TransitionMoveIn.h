@@ -12,10 +12,10 @@ public:
     // The side the incoming scene comes from.
     enum class From { Left, Right, Top, Bottom };
 
-    static TransitionMoveIn* create(float duration, Scene* scene, From from, bool slide = false);
+    [[nodiscard]] static TransitionMoveIn* create(float duration, Scene* scene, From from, bool slide = false);
 
-    bool initWithDuration(float duration, Scene* scene) override;
-    virtual bool initWithDuration(float duration, Scene* scene, From from, bool slide);
+    [[nodiscard]] bool initWithDuration(float duration, Scene* scene) override;
+    [[nodiscard]] virtual bool initWithDuration(float duration, Scene* scene, From from, bool slide);
 
     void onEnter() override;
     void onExit() override;

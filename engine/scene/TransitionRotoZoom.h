@@ -8,7 +8,7 @@ namespace engine {
 // one spins in from nothing in the second.
 class TransitionRotoZoom : public TransitionScene {
 public:
-    static TransitionRotoZoom* create(float duration, Scene* scene);
+    [[nodiscard]] static TransitionRotoZoom* create(float duration, Scene* scene);
 
     void onEnter() override;
     void onExit() override;

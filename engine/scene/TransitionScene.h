@@ -11,8 +11,8 @@ namespace engine {
 // ignored meanwhile.
 class TransitionScene : public Scene {
 public:
-    static TransitionScene* create(float duration, Scene* scene);
-    virtual bool initWithDuration(float duration, Scene* scene);
+    [[nodiscard]] static TransitionScene* create(float duration, Scene* scene);
+    [[nodiscard]] virtual bool initWithDuration(float duration, Scene* scene);
     ~TransitionScene() override;
 
     void onEnter() override;

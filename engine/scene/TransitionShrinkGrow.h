@@ -8,7 +8,7 @@ namespace engine {
 // grows from the left third, both easing out.
 class TransitionShrinkGrow : public TransitionScene {
 public:
-    static TransitionShrinkGrow* create(float duration, Scene* scene);
+    [[nodiscard]] static TransitionShrinkGrow* create(float duration, Scene* scene);
 
     void onEnter() override;
     void onExit() override;

@@ -13,7 +13,7 @@ public:
     enum class Axis { Columns, Rows };
     static constexpr int kParts = 3;
 
-    static TransitionSplit* create(float duration, Scene* scene, Axis axis);
+    [[nodiscard]] static TransitionSplit* create(float duration, Scene* scene, Axis axis);
 
     Axis getAxis() const { return m_axis; }
 

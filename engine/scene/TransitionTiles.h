@@ -34,7 +34,7 @@ protected:
     // aspect.
     static int columnsForTwelveRows();
 
-    bool initTiles(float duration, Scene* scene, int columns, int rows);
+    [[nodiscard]] bool initTiles(float duration, Scene* scene, int columns, int rows);
     // Places every tile for the time t in [0, 1].
     virtual void updateTiles(float t) = 0;
     void resetTile(Sprite* tile, int column, int row) const;

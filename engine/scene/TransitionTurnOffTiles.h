@@ -10,7 +10,7 @@ namespace engine {
 // uncovering the incoming scene beneath, until none is left.
 class TransitionTurnOffTiles : public TransitionTiles {
 public:
-    static TransitionTurnOffTiles* create(float duration, Scene* scene);
+    [[nodiscard]] static TransitionTurnOffTiles* create(float duration, Scene* scene);
 
     void onEnter() override;
 

@@ -25,13 +25,13 @@ public:
 
     // The cached configuration for the file, parsed on first use; null when
     // the file cannot be read or has no common line.
-    static BMFontConfiguration* create(const std::string& fntFile);
+    [[nodiscard]] static BMFontConfiguration* create(const std::string& fntFile);
     static void purgeCachedData();
 
     BMFontConfiguration() = default;
-    bool initWithFNTFile(const std::string& fntFile);
+    [[nodiscard]] bool initWithFNTFile(const std::string& fntFile);
     // Parses the text of a .fnt file; page files are taken relative to folder.
-    bool initWithString(const std::string& text, const std::string& folder);
+    [[nodiscard]] bool initWithString(const std::string& text, const std::string& folder);
 
     const std::string& getFaceName() const { return m_faceName; }
     int getFontSize() const { return m_fontSize; }

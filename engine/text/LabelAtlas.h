@@ -15,13 +15,13 @@ class Texture2D;
 // points; the content is (characters x cell width, cell height).
 class LabelAtlas : public GlyphQuadNode, public LabelProtocol {
 public:
-    static LabelAtlas* create(const std::string& text, const std::string& charMapFile, unsigned itemWidth,
+    [[nodiscard]] static LabelAtlas* create(const std::string& text, const std::string& charMapFile, unsigned itemWidth,
                               unsigned itemHeight, unsigned startCharMap);
 
     LabelAtlas() = default;
-    bool initWithString(const std::string& text, const std::string& charMapFile, unsigned itemWidth,
+    [[nodiscard]] bool initWithString(const std::string& text, const std::string& charMapFile, unsigned itemWidth,
                         unsigned itemHeight, unsigned startCharMap);
-    bool initWithString(const std::string& text, Texture2D* texture, unsigned itemWidth, unsigned itemHeight,
+    [[nodiscard]] bool initWithString(const std::string& text, Texture2D* texture, unsigned itemWidth, unsigned itemHeight,
                         unsigned startCharMap);
 
     void setString(const std::string& text) override;

@@ -20,14 +20,14 @@ class Texture2D;
 // decides the content width.
 class LabelBMFont : public GlyphQuadNode, public LabelProtocol {
 public:
-    static LabelBMFont* create();
-    static LabelBMFont* create(const std::string& text, const std::string& fntFile);
-    static LabelBMFont* create(const std::string& text, const std::string& fntFile, float width,
+    [[nodiscard]] static LabelBMFont* create();
+    [[nodiscard]] static LabelBMFont* create(const std::string& text, const std::string& fntFile);
+    [[nodiscard]] static LabelBMFont* create(const std::string& text, const std::string& fntFile, float width,
                                TextHAlignment alignment = TextHAlignment::Left, Point imageOffset = Point::ZERO);
 
     LabelBMFont() = default;
-    bool init() override;
-    bool initWithString(const std::string& text, const std::string& fntFile, float width = 0,
+    [[nodiscard]] bool init() override;
+    [[nodiscard]] bool initWithString(const std::string& text, const std::string& fntFile, float width = 0,
                         TextHAlignment alignment = TextHAlignment::Left, Point imageOffset = Point::ZERO);
 
     void setString(const std::string& text) override;
@@ -46,7 +46,7 @@ public:
     const std::vector<std::string>& getLines() const { return m_lines; }
 
 private:
-    bool loadFont(const std::string& fntFile);
+    [[nodiscard]] bool loadFont(const std::string& fntFile);
     void updateLabel();
     // Width of the text set on one line, kerning included, in font pixels.
     int lineWidth(const std::string& line) const;

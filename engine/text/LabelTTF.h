@@ -19,17 +19,17 @@ class Texture2D;
 // outline is drawn around the text and never counts in the content size.
 class LabelTTF : public Node, public LabelProtocol {
 public:
-    static LabelTTF* create();
-    static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize);
-    static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize,
+    [[nodiscard]] static LabelTTF* create();
+    [[nodiscard]] static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize);
+    [[nodiscard]] static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize,
                             const Size& dimensions, TextHAlignment hAlignment);
-    static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize,
+    [[nodiscard]] static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize,
                             const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment);
 
     LabelTTF();
     ~LabelTTF() override;
-    bool init() override;
-    bool initWithString(const std::string& text, const std::string& fontName, float fontSize,
+    [[nodiscard]] bool init() override;
+    [[nodiscard]] bool initWithString(const std::string& text, const std::string& fontName, float fontSize,
                         const Size& dimensions = Size::ZERO, TextHAlignment hAlignment = TextHAlignment::Center,
                         TextVAlignment vAlignment = TextVAlignment::Top);
 

@@ -42,7 +42,7 @@ public:
     using Callback = std::function<void(Ref* sender, EventType event)>;
 
     ENGINE_CREATE_FUNC(Control)
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     void registerWithTouchDispatcher() override;
 

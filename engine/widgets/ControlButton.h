@@ -19,19 +19,19 @@ public:
     static constexpr float kDefaultMarginH = 24;
     static constexpr float kDefaultMarginV = 12;
 
-    static ControlButton* create();
+    [[nodiscard]] static ControlButton* create();
     // With an empty "Arial" 30 title.
-    static ControlButton* create(Scale9Sprite* background);
+    [[nodiscard]] static ControlButton* create(Scale9Sprite* background);
     // The label must be a LabelProtocol node (any label); it may be null.
-    static ControlButton* create(Node* label, Scale9Sprite* background);
-    static ControlButton* create(const std::string& title, const std::string& fontName, float fontSize);
+    [[nodiscard]] static ControlButton* create(Node* label, Scale9Sprite* background);
+    [[nodiscard]] static ControlButton* create(const std::string& title, const std::string& fontName, float fontSize);
 
     ControlButton();
     ~ControlButton() override;
-    bool init() override;
-    virtual bool initWithLabelAndBackgroundSprite(Node* label, Scale9Sprite* background);
-    virtual bool initWithBackgroundSprite(Scale9Sprite* background);
-    virtual bool initWithTitleAndFontNameAndFontSize(const std::string& title, const std::string& fontName,
+    [[nodiscard]] bool init() override;
+    [[nodiscard]] virtual bool initWithLabelAndBackgroundSprite(Node* label, Scale9Sprite* background);
+    [[nodiscard]] virtual bool initWithBackgroundSprite(Scale9Sprite* background);
+    [[nodiscard]] virtual bool initWithTitleAndFontNameAndFontSize(const std::string& title, const std::string& fontName,
                                                      float fontSize);
 
     void onExit() override;

@@ -25,12 +25,12 @@ public:
 
     static constexpr float kPadding = 5;
 
-    static EditBox* create(const Size& size, Scale9Sprite* normalBackground, Scale9Sprite* pressedBackground = nullptr,
+    [[nodiscard]] static EditBox* create(const Size& size, Scale9Sprite* normalBackground, Scale9Sprite* pressedBackground = nullptr,
                            Scale9Sprite* disabledBackground = nullptr);
 
     EditBox();
     ~EditBox() override;
-    virtual bool initWithSizeAndBackgroundSprite(const Size& size, Scale9Sprite* normalBackground);
+    [[nodiscard]] virtual bool initWithSizeAndBackgroundSprite(const Size& size, Scale9Sprite* normalBackground);
 
     void onExit() override;
     void setVisible(bool visible) override;

@@ -22,19 +22,19 @@ public:
 
     enum class State { Waiting, TrackingTouch };
 
-    static Menu* create();
+    [[nodiscard]] static Menu* create();
     // Any number of items.
     template <class... More>
-    static Menu* create(MenuItem* item, More... more)
+    [[nodiscard]] static Menu* create(MenuItem* item, More... more)
     {
         return createWithItems({item, static_cast<MenuItem*>(more)...});
     }
-    static Menu* createWithItem(MenuItem* item);
-    static Menu* createWithItems(const std::vector<MenuItem*>& items);
-    static Menu* createWithArray(Array* items);
+    [[nodiscard]] static Menu* createWithItem(MenuItem* item);
+    [[nodiscard]] static Menu* createWithItems(const std::vector<MenuItem*>& items);
+    [[nodiscard]] static Menu* createWithArray(Array* items);
 
-    bool init() override;
-    virtual bool initWithItems(const std::vector<MenuItem*>& items);
+    [[nodiscard]] bool init() override;
+    [[nodiscard]] virtual bool initWithItems(const std::vector<MenuItem*>& items);
 
     void registerWithTouchDispatcher() override;
     void onExit() override;

@@ -18,13 +18,13 @@ class MenuItem : public Node {
 public:
     using Callback = std::function<void(Ref* sender)>;
 
-    static MenuItem* create();
-    static MenuItem* create(Ref* target, SEL_MenuHandler selector);
-    static MenuItem* create(Callback callback);
+    [[nodiscard]] static MenuItem* create();
+    [[nodiscard]] static MenuItem* create(Ref* target, SEL_MenuHandler selector);
+    [[nodiscard]] static MenuItem* create(Callback callback);
 
-    bool init() override;
-    virtual bool initWithTarget(Ref* target, SEL_MenuHandler selector);
-    virtual bool initWithCallback(Callback callback);
+    [[nodiscard]] bool init() override;
+    [[nodiscard]] virtual bool initWithTarget(Ref* target, SEL_MenuHandler selector);
+    [[nodiscard]] virtual bool initWithCallback(Callback callback);
 
     void setTarget(Ref* target, SEL_MenuHandler selector);
     void setCallback(Callback callback) { m_callback = std::move(callback); }

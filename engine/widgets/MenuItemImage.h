@@ -12,20 +12,20 @@ class SpriteFrame;
 // empty name leaves that picture out) or from sprite frames.
 class MenuItemImage : public MenuItemSprite {
 public:
-    static MenuItemImage* create();
-    static MenuItemImage* create(const std::string& normal, const std::string& selected);
-    static MenuItemImage* create(const std::string& normal, const std::string& selected, const std::string& disabled);
-    static MenuItemImage* create(const std::string& normal, const std::string& selected, Ref* target,
+    [[nodiscard]] static MenuItemImage* create();
+    [[nodiscard]] static MenuItemImage* create(const std::string& normal, const std::string& selected);
+    [[nodiscard]] static MenuItemImage* create(const std::string& normal, const std::string& selected, const std::string& disabled);
+    [[nodiscard]] static MenuItemImage* create(const std::string& normal, const std::string& selected, Ref* target,
                                  SEL_MenuHandler selector);
-    static MenuItemImage* create(const std::string& normal, const std::string& selected, const std::string& disabled,
+    [[nodiscard]] static MenuItemImage* create(const std::string& normal, const std::string& selected, const std::string& disabled,
                                  Ref* target, SEL_MenuHandler selector);
-    static MenuItemImage* create(const std::string& normal, const std::string& selected, Callback callback);
-    static MenuItemImage* create(const std::string& normal, const std::string& selected, const std::string& disabled,
+    [[nodiscard]] static MenuItemImage* create(const std::string& normal, const std::string& selected, Callback callback);
+    [[nodiscard]] static MenuItemImage* create(const std::string& normal, const std::string& selected, const std::string& disabled,
                                  Callback callback);
 
-    bool init() override;
+    [[nodiscard]] bool init() override;
     // Fails when the normal picture cannot be loaded.
-    virtual bool initWithNormalImage(const std::string& normal, const std::string& selected,
+    [[nodiscard]] virtual bool initWithNormalImage(const std::string& normal, const std::string& selected,
                                      const std::string& disabled, Ref* target, SEL_MenuHandler selector);
 
     void setNormalSpriteFrame(SpriteFrame* frame);

@@ -12,12 +12,12 @@ class MenuItemLabel : public MenuItem {
 public:
     static constexpr float kZoomScale = 1.2f;
 
-    static MenuItemLabel* create(Node* label);
-    static MenuItemLabel* create(Node* label, Ref* target, SEL_MenuHandler selector);
-    static MenuItemLabel* create(Node* label, Callback callback);
+    [[nodiscard]] static MenuItemLabel* create(Node* label);
+    [[nodiscard]] static MenuItemLabel* create(Node* label, Ref* target, SEL_MenuHandler selector);
+    [[nodiscard]] static MenuItemLabel* create(Node* label, Callback callback);
 
     ~MenuItemLabel() override;
-    virtual bool initWithLabel(Node* label, Ref* target, SEL_MenuHandler selector);
+    [[nodiscard]] virtual bool initWithLabel(Node* label, Ref* target, SEL_MenuHandler selector);
 
     Node* getLabel() const { return m_label; }
     // Replaces the label; the item takes its size.

@@ -10,12 +10,12 @@ namespace engine {
 // cascade to every picture (a picture's own tint stays).
 class MenuItemSprite : public MenuItem {
 public:
-    static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled = nullptr);
-    static MenuItemSprite* create(Node* normal, Node* selected, Ref* target, SEL_MenuHandler selector);
-    static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled, Ref* target, SEL_MenuHandler selector);
-    static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled, Callback callback);
+    [[nodiscard]] static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled = nullptr);
+    [[nodiscard]] static MenuItemSprite* create(Node* normal, Node* selected, Ref* target, SEL_MenuHandler selector);
+    [[nodiscard]] static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled, Ref* target, SEL_MenuHandler selector);
+    [[nodiscard]] static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled, Callback callback);
 
-    virtual bool initWithNormalSprite(Node* normal, Node* selected, Node* disabled, Ref* target,
+    [[nodiscard]] virtual bool initWithNormalSprite(Node* normal, Node* selected, Node* disabled, Ref* target,
                                       SEL_MenuHandler selector);
 
     Node* getNormalImage() const { return m_normalImage; }

@@ -11,21 +11,21 @@ namespace engine {
 // the new index.
 class MenuItemToggle : public MenuItem {
 public:
-    static MenuItemToggle* create(MenuItem* item = nullptr);
-    static MenuItemToggle* createWithTarget(Ref* target, SEL_MenuHandler selector, const std::vector<MenuItem*>& items);
+    [[nodiscard]] static MenuItemToggle* create(MenuItem* item = nullptr);
+    [[nodiscard]] static MenuItemToggle* createWithTarget(Ref* target, SEL_MenuHandler selector, const std::vector<MenuItem*>& items);
     template <class... More>
-    static MenuItemToggle* createWithTarget(Ref* target, SEL_MenuHandler selector, MenuItem* item, More... more)
+    [[nodiscard]] static MenuItemToggle* createWithTarget(Ref* target, SEL_MenuHandler selector, MenuItem* item, More... more)
     {
         return createWithTarget(target, selector, std::vector<MenuItem*>{item, static_cast<MenuItem*>(more)...});
     }
-    static MenuItemToggle* createWithCallback(Callback callback, const std::vector<MenuItem*>& items);
+    [[nodiscard]] static MenuItemToggle* createWithCallback(Callback callback, const std::vector<MenuItem*>& items);
     template <class... More>
-    static MenuItemToggle* createWithCallback(Callback callback, MenuItem* item, More... more)
+    [[nodiscard]] static MenuItemToggle* createWithCallback(Callback callback, MenuItem* item, More... more)
     {
         return createWithCallback(std::move(callback), std::vector<MenuItem*>{item, static_cast<MenuItem*>(more)...});
     }
 
-    virtual bool initWithItems(Ref* target, SEL_MenuHandler selector, const std::vector<MenuItem*>& items);
+    [[nodiscard]] virtual bool initWithItems(Ref* target, SEL_MenuHandler selector, const std::vector<MenuItem*>& items);
 
     void addSubItem(MenuItem* item);
     std::vector<MenuItem*> getSubItems() const;

@@ -18,25 +18,25 @@ class Texture2D;
 // Without a picture it draws nothing (a plain sized background).
 class Scale9Sprite : public Node {
 public:
-    static Scale9Sprite* create();
-    static Scale9Sprite* create(const std::string& file);
-    static Scale9Sprite* create(const std::string& file, const Rect& rect);
-    static Scale9Sprite* create(const std::string& file, const Rect& rect, const Rect& capInsets);
-    static Scale9Sprite* create(const Rect& capInsets, const std::string& file);
-    static Scale9Sprite* createWithTexture(Texture2D* texture, const Rect& rect = Rect::ZERO,
+    [[nodiscard]] static Scale9Sprite* create();
+    [[nodiscard]] static Scale9Sprite* create(const std::string& file);
+    [[nodiscard]] static Scale9Sprite* create(const std::string& file, const Rect& rect);
+    [[nodiscard]] static Scale9Sprite* create(const std::string& file, const Rect& rect, const Rect& capInsets);
+    [[nodiscard]] static Scale9Sprite* create(const Rect& capInsets, const std::string& file);
+    [[nodiscard]] static Scale9Sprite* createWithTexture(Texture2D* texture, const Rect& rect = Rect::ZERO,
                                            const Rect& capInsets = Rect::ZERO);
-    static Scale9Sprite* createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets = Rect::ZERO);
+    [[nodiscard]] static Scale9Sprite* createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets = Rect::ZERO);
     // From SpriteFrameCache; null for an unknown name.
-    static Scale9Sprite* createWithSpriteFrameName(const std::string& name, const Rect& capInsets = Rect::ZERO);
+    [[nodiscard]] static Scale9Sprite* createWithSpriteFrameName(const std::string& name, const Rect& capInsets = Rect::ZERO);
 
     Scale9Sprite();
     ~Scale9Sprite() override;
-    bool init() override;
+    [[nodiscard]] bool init() override;
     // A zero rect means the whole texture. A rotated rect lies turned 90
     // degrees clockwise in the texture, as in sprite sheets.
-    virtual bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Rect& capInsets);
-    virtual bool initWithFile(const std::string& file, const Rect& rect, const Rect& capInsets);
-    virtual bool initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets);
+    [[nodiscard]] virtual bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Rect& capInsets);
+    [[nodiscard]] virtual bool initWithFile(const std::string& file, const Rect& rect, const Rect& capInsets);
+    [[nodiscard]] virtual bool initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets);
 
     // Another picture, keeping the current size.
     bool setSpriteFrame(SpriteFrame* frame);

@@ -18,13 +18,13 @@ public:
     enum class Direction { None = -1, Horizontal = 0, Vertical = 1, Both = 2 };
 
     // Without a container an empty node is made.
-    static ScrollView* create();
-    static ScrollView* create(const Size& viewSize, Node* container = nullptr);
+    [[nodiscard]] static ScrollView* create();
+    [[nodiscard]] static ScrollView* create(const Size& viewSize, Node* container = nullptr);
 
     ScrollView();
     ~ScrollView() override;
-    bool init() override;
-    virtual bool initWithViewSize(const Size& viewSize, Node* container = nullptr);
+    [[nodiscard]] bool init() override;
+    [[nodiscard]] virtual bool initWithViewSize(const Size& viewSize, Node* container = nullptr);
 
     void registerWithTouchDispatcher() override;
     void onExit() override;

@@ -19,11 +19,11 @@ class TableView : public ScrollView {
 public:
     enum class VerticalFillOrder { TopDown, BottomUp };
 
-    static TableView* create(TableViewDataSource* dataSource, const Size& viewSize, Node* container = nullptr);
+    [[nodiscard]] static TableView* create(TableViewDataSource* dataSource, const Size& viewSize, Node* container = nullptr);
 
     TableView();
     ~TableView() override;
-    bool initWithViewSize(const Size& viewSize, Node* container = nullptr) override;
+    [[nodiscard]] bool initWithViewSize(const Size& viewSize, Node* container = nullptr) override;
 
     TableViewDataSource* getDataSource() const { return m_dataSource; }
     void setDataSource(TableViewDataSource* source) { m_dataSource = source; }

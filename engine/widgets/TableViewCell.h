@@ -11,7 +11,7 @@ public:
     static constexpr unsigned kInvalidIndex = 0xffffffffu;
 
     ENGINE_CREATE_FUNC(TableViewCell)
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     unsigned getIdx() const { return m_idx; }
     void setIdx(unsigned idx) { m_idx = idx; }

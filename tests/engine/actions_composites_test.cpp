@@ -203,6 +203,55 @@ INSTANTIATE_TEST_SUITE_P(
         ReverseCase{"EaseBounceInOut", [] { return EaseBounceInOut::create(ScaleBy::create(0.5f, 2)); }}),
     [](const ::testing::TestParamInfo<ReverseCase>& info) { return info.param.name; });
 
+// A custom action that cannot be copied, as Ref::copy allows.
+class Uncopyable : public ActionInterval {
+public:
+    static Uncopyable* create()
+    {
+        auto* action = new Uncopyable();
+        EXPECT_TRUE(action->initWithDuration(1));
+        action->autorelease();
+        return action;
+    }
+    void update(float) override {}
+    Uncopyable* copy() const override { return nullptr; }
+};
+
+struct WrapCase {
+    std::string name;
+    std::function<FiniteTimeAction*(ActionInterval*)> wrap;
+
+    friend void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class WrapFailures : public ActionTest, public ::testing::WithParamInterface<WrapCase> {};
+
+// A composite around a missing action is not made, and one around an action
+// that cannot be copied gives no copy, leaving nothing behind.
+TEST_P(WrapFailures, NullOrUncopyablePartGivesNull)
+{
+    EXPECT_EQ(GetParam().wrap(nullptr), nullptr);
+
+    FiniteTimeAction* composite = GetParam().wrap(Uncopyable::create());
+    ASSERT_NE(composite, nullptr);
+    long before = Ref::liveObjects();
+    EXPECT_EQ(composite->copy(), nullptr);
+    EXPECT_EQ(Ref::liveObjects(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, WrapFailures,
+    ::testing::Values(
+        WrapCase{"SequenceFirst", [](ActionInterval* a) { return Sequence::createWithTwoActions(a, DelayTime::create(1)); }},
+        WrapCase{"SequenceSecond", [](ActionInterval* a) { return Sequence::createWithTwoActions(DelayTime::create(1), a); }},
+        WrapCase{"Spawn", [](ActionInterval* a) { return Spawn::createWithTwoActions(DelayTime::create(2), a); }},
+        WrapCase{"Repeat", [](ActionInterval* a) { return Repeat::create(a, 2); }},
+        WrapCase{"RepeatForever", [](ActionInterval* a) { return RepeatForever::create(a); }},
+        WrapCase{"ReverseTime", [](ActionInterval* a) { return ReverseTime::create(a); }},
+        WrapCase{"EaseIn", [](ActionInterval* a) { return EaseIn::create(a, 2); }},
+        WrapCase{"EaseElasticOut", [](ActionInterval* a) { return EaseElasticOut::create(a); }}),
+    [](const ::testing::TestParamInfo<WrapCase>& info) { return info.param.name; });
+
 TEST_F(ActionTest, ToActionsHaveNoReverse)
 {
     std::vector<FiniteTimeAction*> actions = {

@@ -22,7 +22,7 @@ public:
     static Endless* create(int* stops)
     {
         auto* action = new Endless();
-        action->initWithDuration(1);
+        EXPECT_TRUE(action->initWithDuration(1));
         action->m_stops = stops;
         action->autorelease();
         return action;
@@ -36,7 +36,7 @@ public:
     Endless* copy() const override
     {
         auto* action = new Endless();
-        action->initWithDuration(1);
+        EXPECT_TRUE(action->initWithDuration(1));
         action->m_stops = m_stops;
         return action;
     }
@@ -124,7 +124,7 @@ public:
     static SelfRemover* create(ActionManager* manager, bool* destroyed, bool* aliveAfterRemoval)
     {
         auto* action = new SelfRemover();
-        action->initWithDuration(1);
+        EXPECT_TRUE(action->initWithDuration(1));
         action->m_manager = manager;
         action->m_destroyed = destroyed;
         action->m_alive = aliveAfterRemoval;

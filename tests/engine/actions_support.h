@@ -62,7 +62,7 @@ public:
     static Recorder* create(float duration, std::vector<float>* log)
     {
         auto* action = new Recorder();
-        action->initWithDuration(duration);
+        EXPECT_TRUE(action->initWithDuration(duration));
         action->m_log = log;
         action->autorelease();
         return action;
@@ -77,7 +77,7 @@ public:
     Recorder* copy() const override
     {
         auto* action = new Recorder();
-        action->initWithDuration(m_duration);
+        EXPECT_TRUE(action->initWithDuration(m_duration));
         action->m_log = m_log;
         return action;
     }
