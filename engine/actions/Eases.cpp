@@ -15,7 +15,7 @@ constexpr float kTwoPi = 6.28318530718f;
 
 // Every ease is made alike; `params` is its rate or period, if it has one.
 template <class E, class... Params>
-E* createEase(ActionInterval* inner, Params... params)
+[[nodiscard]] E* createEase(ActionInterval* inner, Params... params)
 {
     auto* action = new E();
     return autoreleaseIfInit(action, action->initWithAction(inner, params...));

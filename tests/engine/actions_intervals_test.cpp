@@ -166,7 +166,7 @@ TEST_F(ActionTest, InstantsActOnTheirStepAndReverse)
 
     RefPtr<FlippableNode> flippable(new FlippableNode());
     flippable->release();
-    flippable->init();
+    EXPECT_TRUE(flippable->init());
     run(FlipX::create(true), flippable.get());
     tick(0.1f);
     EXPECT_TRUE(flippable->flipX);

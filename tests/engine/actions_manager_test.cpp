@@ -183,7 +183,7 @@ public:
     static WatchedNode* create(bool* destroyed)
     {
         auto* watched = new WatchedNode();
-        watched->init();
+        EXPECT_TRUE(watched->init());
         watched->m_destroyed = destroyed;
         watched->autorelease();
         return watched;

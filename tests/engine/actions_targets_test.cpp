@@ -27,7 +27,7 @@ public:
     static FrameNode* create()
     {
         auto* n = new FrameNode();
-        n->init();
+        EXPECT_TRUE(n->init());
         n->autorelease();
         return n;
     }
@@ -136,7 +136,7 @@ TEST_F(ActionTest, ProgressActionsDrivePercentageTargets)
 {
     RefPtr<ProgressNode> bar(new ProgressNode());
     bar->release();
-    bar->init();
+    EXPECT_TRUE(bar->init());
     bar->setPercentage(20);
     run(ProgressTo::create(1, 80), bar.get());
     tick(0.25f, 3);
