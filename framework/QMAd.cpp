@@ -6,7 +6,7 @@ QMAd* QMAd::shared()
 {
     static QMAd* ad = [] {
         auto* created = new QMAd();
-        created->init();
+        (void)created->init(); // always succeeds: nothing in it can fail
         return created;
     }();
     return ad;

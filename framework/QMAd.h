@@ -8,7 +8,7 @@ public:
 
     QMAd() = default;
     virtual ~QMAd() = default;
-    virtual bool init() { return true; }
+    [[nodiscard]] virtual bool init() { return true; }
 
     void setID(const char* /*id*/) {}
     void showAd() {}

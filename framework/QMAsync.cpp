@@ -6,7 +6,7 @@ QMAsync* QMAsync::shared()
 {
     static QMAsync* node = [] {
         auto* created = new QMAsync();
-        created->init();
+        (void)created->init(); // always succeeds: nothing in it can fail
         return created;
     }();
     return node;

@@ -18,7 +18,7 @@ public:
     // The one node; the first call must come from the rendering thread.
     static QMAsync* shared();
 
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     // Any thread. The target is not retained: keep it alive until the task
     // has run.

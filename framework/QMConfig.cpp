@@ -13,7 +13,7 @@ QMConfig* QMConfig::shared()
 {
     static QMConfig* instance = [] {
         auto* config = new QMConfig();
-        config->init();
+        (void)config->init(); // always succeeds: nothing in it can fail
         return config;
     }();
     return instance;

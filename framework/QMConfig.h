@@ -17,7 +17,7 @@ public:
     QMConfig& operator=(const QMConfig&) = delete;
 
     // Drops any cipher.
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
 
     // Replaces the cipher with one keyed from the key text.
     bool setKey(const char* keyText);
@@ -30,7 +30,7 @@ public:
     // The named file from the writable directory when it is there, otherwise
     // through the search paths; deciphered when a key is set. "" when it
     // cannot be read.
-    const char* loadConf(const char* name);
+    [[nodiscard]] const char* loadConf(const char* name);
 
 private:
     std::unique_ptr<TEA> m_tea;

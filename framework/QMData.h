@@ -89,10 +89,10 @@ private:
 const char* QMDataDump(const QMData* data);
 // A new variant (one reference, owned by the caller), or null when the text
 // does not parse.
-QMData* QMDataLoad(const char* text);
+[[nodiscard]] QMData* QMDataLoad(const char* text);
 // Writes the JSON text, enciphered when a cipher is given. The file is
 // replaced whole; false when it could not be written.
 bool QMDataDumpToFile(const std::string& path, const QMData* data, const TEA* cipher = nullptr);
 // A new variant owned by the caller, or null when the file cannot be read or
 // does not parse.
-QMData* QMDataLoadFromFile(const std::string& path, const TEA* cipher = nullptr);
+[[nodiscard]] QMData* QMDataLoadFromFile(const std::string& path, const TEA* cipher = nullptr);

@@ -34,7 +34,7 @@ const char* QMGetDirectoryFromPath(const char* path);
 // True when the path opens for reading (a directory counts).
 bool QMPathExists(const char* path);
 // Has the Java side create the directory; always true.
-bool QMPathCreate(const char* path);
+[[nodiscard]] bool QMPathCreate(const char* path);
 
 // --- time ---
 

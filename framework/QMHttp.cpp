@@ -8,7 +8,7 @@ QMHttp* QMHttp::shared()
 {
     static QMHttp* client = [] {
         auto* created = new QMHttp();
-        created->init();
+        (void)created->init(); // always succeeds: nothing in it can fail
         return created;
     }();
     return client;

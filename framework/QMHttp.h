@@ -41,7 +41,7 @@ class QMHttp : public engine::Node {
 public:
     static QMHttp* shared();
 
-    bool init() override;
+    [[nodiscard]] bool init() override;
     virtual bool getIsRunning() const { return m_running.load(); }
     virtual void setIsRunning(bool running) { m_running = running; }
 

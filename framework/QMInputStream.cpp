@@ -11,7 +11,10 @@ QMInputStream* QMInputStream::create() { return engine::createAutoreleased<QMInp
 QMInputStream* QMInputStream::createWithData(const void* bytes, std::size_t length)
 {
     auto* stream = new QMInputStream();
-    stream->initWithData(bytes, length);
+    if (!stream->initWithData(bytes, length)) {
+        delete stream;
+        return nullptr;
+    }
     stream->autorelease();
     return stream;
 }

@@ -15,12 +15,12 @@ class String;
 // satisfy returns 0 (or "") and leaves the index where it was.
 class QMInputStream : public engine::Ref {
 public:
-    static QMInputStream* create();
-    static QMInputStream* createWithData(const void* bytes, std::size_t length);
+    [[nodiscard]] static QMInputStream* create();
+    [[nodiscard]] static QMInputStream* createWithData(const void* bytes, std::size_t length);
 
-    virtual bool init() { return true; }
+    [[nodiscard]] virtual bool init() { return true; }
     // Appends the bytes; the index goes back to 0.
-    bool initWithData(const void* bytes, std::size_t length);
+    [[nodiscard]] bool initWithData(const void* bytes, std::size_t length);
 
     // 0 to 255.
     int readChar();

@@ -6,7 +6,7 @@ QMMessageManager* QMMessageManager::shared()
 {
     static QMMessageManager* instance = [] {
         auto* manager = new QMMessageManager();
-        manager->init();
+        (void)manager->init(); // always succeeds: nothing in it can fail
         return manager;
     }();
     return instance;

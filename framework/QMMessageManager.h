@@ -29,7 +29,7 @@ public:
     static QMMessageManager* shared();
 
     QMMessageManager() = default;
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
 
     void registerObserver(std::int32_t id, engine::Ref* target, SEL_QMMessage selector);
     void unregisterObserver(std::int32_t id, engine::Ref* target, SEL_QMMessage selector);

@@ -17,7 +17,7 @@ public:
     // Plain JSON text, no cipher. Seeds the 48-bit random generator with the
     // time in seconds. False when the file cannot be read or a list is
     // missing or empty.
-    bool loadNameFile(const char* path);
+    [[nodiscard]] bool loadNameFile(const char* path);
     // A female given name when gender is non-zero, else a male one; held by
     // an autoreleased engine string. "" before a file was loaded.
     const char* generateName(int gender) const;

@@ -8,7 +8,7 @@ QMNotification* QMNotification::shared()
 {
     static QMNotification* notification = [] {
         auto* created = new QMNotification();
-        created->init();
+        (void)created->init(); // always succeeds: nothing in it can fail
         return created;
     }();
     return notification;

@@ -7,7 +7,7 @@ public:
 
     QMNotification() = default;
     virtual ~QMNotification() = default;
-    virtual bool init() { return true; }
+    [[nodiscard]] virtual bool init() { return true; }
 
     // The seconds are cut to a whole number.
     void scheduleNotification(const char* text, double seconds);

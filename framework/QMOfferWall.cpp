@@ -17,7 +17,7 @@ QMOfferWall* QMOfferWall::shared()
     std::unique_ptr<QMOfferWall>& wall = instance();
     if (!wall) {
         wall = std::make_unique<QMOfferWall>();
-        wall->init();
+        (void)wall->init(); // always succeeds: nothing in it can fail
     }
     return wall.get();
 }

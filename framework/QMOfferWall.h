@@ -15,7 +15,7 @@ public:
 
     virtual ~QMOfferWall() = default;
     // Clears the listener.
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
     virtual QMMiscDelegate* getDelegate() const { return m_delegate; }
     // Not owned.
     virtual void setDelegate(QMMiscDelegate* delegate) { m_delegate = delegate; }

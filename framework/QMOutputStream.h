@@ -10,8 +10,8 @@
 // 32-bit byte length followed by the bytes (no terminating NUL).
 class QMOutputStream : public engine::Ref {
 public:
-    static QMOutputStream* create();
-    virtual bool init() { return true; }
+    [[nodiscard]] static QMOutputStream* create();
+    [[nodiscard]] virtual bool init() { return true; }
 
     void writeChar(std::uint8_t value);
     void writeShort(std::uint16_t value);

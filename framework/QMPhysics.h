@@ -22,10 +22,10 @@ public:
     // The earliest per-frame update there is.
     static constexpr int kUpdatePriority = -2147483647;
 
-    static QMPhysics* create();
+    [[nodiscard]] static QMPhysics* create();
     QMPhysics();
     ~QMPhysics() override;
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     void start();
     void stop();

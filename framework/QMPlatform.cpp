@@ -2,6 +2,8 @@
 
 #include "framework/QMPlatformAndroid.h"
 
+#include "engine/platform/Log.h"
+
 std::unique_ptr<QMPlatformImpl>& QMPlatform::current()
 {
     // Never destroyed: listeners may still ask for it during static teardown.
@@ -14,7 +16,7 @@ QMPlatformImpl* QMPlatform::shared()
     std::unique_ptr<QMPlatformImpl>& impl = current();
     if (!impl) {
         impl = std::make_unique<QMPlatformAndroid>();
-        impl->init();
+        (void)impl->init(); // always succeeds: nothing in it can fail
     }
     return impl.get();
 }
@@ -27,6 +29,9 @@ QMPlatformImpl* QMPlatform::peek()
 void QMPlatform::setPlatformImpl(QMPlatformImpl* impl)
 {
     current().reset(impl);
-    if (impl)
-        impl->init();
+    // One that cannot start is dropped; the next use makes the default one.
+    if (impl && !impl->init()) {
+        engine::log("platform implementation failed to start");
+        current().reset();
+    }
 }

@@ -7,7 +7,7 @@
 // once; the login answer comes through the native dispatcher.
 class QMPlatformAndroid : public QMPlatformImpl {
 public:
-    bool init() override;
+    [[nodiscard]] bool init() override;
     char* getUserID() override;
     void setAppIdAndKey(const char* appId, const char* appKey) override;
     void login(bool flag) override;

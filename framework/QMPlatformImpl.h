@@ -17,7 +17,7 @@ public:
     QMPlatformImpl(const QMPlatformImpl&) = delete;
     QMPlatformImpl& operator=(const QMPlatformImpl&) = delete;
 
-    virtual bool init() { return false; }
+    [[nodiscard]] virtual bool init() { return false; }
     // A heap copy the caller frees with free(), or null.
     virtual char* getUserID() { return nullptr; }
     virtual void setAppIdAndKey(const char* /*appId*/, const char* /*appKey*/) {}

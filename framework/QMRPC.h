@@ -14,8 +14,8 @@ class QMData;
 // JSON and handed over on the rendering thread.
 class QMRPC : public engine::Ref {
 public:
-    static QMRPC* create(const char* url);
-    bool init(const char* url);
+    [[nodiscard]] static QMRPC* create(const char* url);
+    [[nodiscard]] bool init(const char* url);
 
     // Posts {"method", "id": 1, "jsonrpc": "2.0", "params"}. This object is
     // kept alive until the answer has been handed over.

@@ -63,7 +63,7 @@ QMResource* QMResource::shared()
 {
     static QMResource* service = [] {
         auto* created = new QMResource();
-        created->init();
+        (void)created->init(); // always succeeds: nothing in it can fail
         return created;
     }();
     return service;
@@ -85,9 +85,8 @@ bool QMResource::init()
     auto* files = engine::FileUtils::getInstance();
     m_cacheDirectory = files->getWritablePath();
     if (!QMPathExists(m_cacheDirectory.c_str())) {
-        QMPathCreate(m_cacheDirectory.c_str());
         // The Java side makes the folder on a phone; here nobody may answer.
-        if (!QMPathExists(m_cacheDirectory.c_str()))
+        if (!QMPathCreate(m_cacheDirectory.c_str()) || !QMPathExists(m_cacheDirectory.c_str()))
             makeDirectories(m_cacheDirectory);
     }
     files->setSearchPaths({m_cacheDirectory});

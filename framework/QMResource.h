@@ -26,7 +26,7 @@ public:
 
     QMResource();
     ~QMResource() override;
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
 
     // Autoreleased text: the cache directory joined with the name.
     const char* getCacheFilePath(const char* name) const;

@@ -37,9 +37,9 @@ public:
     static constexpr const char* kListFile = "servers.lst";
     static constexpr const char* kLastSelectedKey = "LAST_SELECTED_SERVER";
 
-    static QMServerManager* create();
+    [[nodiscard]] static QMServerManager* create();
     ~QMServerManager() override;
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
 
     // The target is not retained.
     void startUpdate(engine::Ref* target, SEL_QMServerUpdate completion);

@@ -24,7 +24,7 @@ QMShare* QMShare::shared()
 {
     if (!g_share) {
         g_share = new QMShare();
-        g_share->init();
+        (void)g_share->init(); // always succeeds: nothing in it can fail
     }
     return g_share;
 }

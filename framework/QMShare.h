@@ -19,7 +19,7 @@ public:
 
     ~QMShare() override;
 
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
     // Not owned.
     virtual QMShareDelegate* getshareDelegate() const { return m_shareDelegate; }
     virtual void setshareDelegate(QMShareDelegate* delegate) { m_shareDelegate = delegate; }

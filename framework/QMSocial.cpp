@@ -10,7 +10,7 @@ QMSocial* getSocialByType(int type)
         return nullptr;
     static std::unique_ptr<QMSocialQQ> qq = [] {
         auto created = std::make_unique<QMSocialQQ>();
-        created->init();
+        (void)created->init(); // always succeeds: nothing in it can fail
         return created;
     }();
     return qq.get();

@@ -8,7 +8,7 @@ class QMSocialAndroid : public QMSocial {
 public:
     static constexpr const char* kManagerClass = "org/quarrymint/social/QMSocialManager";
 
-    virtual bool init() { return true; }
+    [[nodiscard]] virtual bool init() { return true; }
 
     void initWithAppId(const char* appId) override;
     bool isLogin() override;

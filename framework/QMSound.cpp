@@ -10,7 +10,7 @@ QMSound* QMSound::shared()
 {
     static QMSound* sound = [] {
         auto* created = new QMSound();
-        created->init();
+        (void)created->init(); // always succeeds: nothing in it can fail
         return created;
     }();
     return sound;

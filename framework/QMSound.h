@@ -12,7 +12,7 @@ public:
     static QMSound* shared();
 
     QMSound() = default;
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
 
     void setIsMute(bool mute);
     bool getIsMute() const { return m_mute; }

@@ -17,7 +17,7 @@ QMTCPSocket* QMTCPSocket::shared()
 {
     static QMTCPSocket* socket = [] {
         auto* created = new QMTCPSocket();
-        created->init();
+        (void)created->init(); // always succeeds: nothing in it can fail
         return created;
     }();
     return socket;

@@ -29,7 +29,7 @@ public:
     static QMTCPSocket* shared();
 
     ~QMTCPSocket() override;
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     // Not owned.
     virtual QMTCPSocketDelegate* getDelegate() const { return m_delegate; }

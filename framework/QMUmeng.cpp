@@ -37,7 +37,7 @@ QMUmeng* QMUmeng::shared()
 {
     static QMUmeng* umeng = [] {
         auto* created = new QMUmeng();
-        created->init();
+        (void)created->init(); // always succeeds: nothing in it can fail
         return created;
     }();
     return umeng;

@@ -16,7 +16,7 @@ public:
     QMUmeng(const QMUmeng&) = delete;
     QMUmeng& operator=(const QMUmeng&) = delete;
 
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
     virtual bool getIsUpdated() const { return m_isUpdated; }
     virtual void setIsUpdated(bool updated) { m_isUpdated = updated; }
 

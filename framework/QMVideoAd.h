@@ -11,7 +11,7 @@ public:
     QMVideoAd& operator=(const QMVideoAd&) = delete;
 
     // Clears the listener.
-    virtual bool init()
+    [[nodiscard]] virtual bool init()
     {
         m_delegate = nullptr;
         return true;

@@ -4,7 +4,7 @@ QMVideoAdDM* QMVideoAdDM::shared()
 {
     static QMVideoAdDM* ad = [] {
         auto* created = new QMVideoAdDM();
-        created->init();
+        (void)created->init(); // always succeeds: nothing in it can fail
         return created;
     }();
     return ad;

@@ -7,7 +7,7 @@ class QMVideoAdDM : public QMVideoAd {
 public:
     static QMVideoAdDM* shared();
 
-    bool init() override { return QMVideoAd::init(); }
+    [[nodiscard]] bool init() override { return QMVideoAd::init(); }
     void checkAdAvailable() override {}
     void showAd() override {}
     void setID(const char* /*id*/) {}

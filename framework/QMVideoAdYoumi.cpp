@@ -4,7 +4,7 @@ QMVideoAdYoumi* QMVideoAdYoumi::shared()
 {
     static QMVideoAdYoumi* ad = [] {
         auto* created = new QMVideoAdYoumi();
-        created->init();
+        (void)created->init(); // always succeeds: nothing in it can fail
         return created;
     }();
     return ad;

@@ -7,7 +7,7 @@ class QMVideoAdYoumi : public QMVideoAd {
 public:
     static QMVideoAdYoumi* shared();
 
-    bool init() override { return QMVideoAd::init(); }
+    [[nodiscard]] bool init() override { return QMVideoAd::init(); }
     void checkAdAvailable() override {}
     void showAd() override {}
     void setID(const char* /*id*/, const char* /*key*/) {}

@@ -57,7 +57,7 @@ TEST_F(AsyncTest, OneTaskPerFrameInQueueOrderThenTheChildren)
     Worker worker(&journal);
     engine::RefPtr<VisitedNode> child(new VisitedNode(&journal));
     child->release();
-    child->init();
+    EXPECT_TRUE(child->init());
     QMAsync::shared()->RunInMainLoopEveryFrame(child.get());
     QMAsync::shared()->RunInMainLoopEveryFrame(child.get()); // hung once only
 

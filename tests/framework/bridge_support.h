@@ -30,12 +30,12 @@ protected:
         engine::Director::getInstance()->reset();
         QMRegisterNatives();
         QMPlatform::shared()->setPlatformDelegate(nullptr);
-        QMShare::shared()->init();
+        EXPECT_TRUE(QMShare::shared()->init());
     }
     void TearDown() override
     {
         QMPlatform::shared()->setPlatformDelegate(nullptr);
-        QMShare::shared()->init();
+        EXPECT_TRUE(QMShare::shared()->init());
         engine::Director::getInstance()->reset();
     }
 

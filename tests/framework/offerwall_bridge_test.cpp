@@ -25,7 +25,7 @@ TEST_F(OfferWallTest, CallsTheManagerAndReportsConsumedPoints)
     QMRegisterSocialAndOfferWallNatives();
     QMOfferWall* wall = QMOfferWall::shared();
     ASSERT_EQ(wall, QMOfferWall::shared());
-    wall->init();
+    EXPECT_TRUE(wall->init());
 
     // Without a listener the answer is dropped.
     m_fake.fire(kManager, "onConsumePointsSuccess", {5});
@@ -47,7 +47,7 @@ TEST_F(OfferWallTest, CallsTheManagerAndReportsConsumedPoints)
     deliver();
     EXPECT_EQ(points.consumed, std::vector<int>{120});
 
-    wall->init();
+    EXPECT_TRUE(wall->init());
     EXPECT_EQ(wall->getDelegate(), nullptr);
 }
 

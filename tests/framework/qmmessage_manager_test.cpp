@@ -36,7 +36,7 @@ const SEL_QMMessage kOnOther = qmmessage_selector(Listener::onOther);
 
 class MessageBus : public ::testing::Test {
 protected:
-    MessageBus() : a("a", log), b("b", log), c("c", log) { bus.init(); }
+    MessageBus() : a("a", log), b("b", log), c("c", log) { EXPECT_TRUE(bus.init()); }
 
     QMMessageManager bus;
     std::vector<std::string> log;

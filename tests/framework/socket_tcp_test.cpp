@@ -110,7 +110,7 @@ protected:
     {
         director()->reset();
         director()->setNotificationNode(QMAsync::shared());
-        socket()->init();
+        EXPECT_TRUE(socket()->init());
         socket()->start(&m_journal);
     }
     void TearDown() override

@@ -263,9 +263,9 @@ protected:
         engine::FileUtils::getInstance()->setWritablePath(m_root + "/writable/");
         // The resource service's cache directory is the writable one; its
         // (re)start replaces the search paths, so they are set afterwards.
-        QMResource::shared()->init();
+        EXPECT_TRUE(QMResource::shared()->init());
         engine::FileUtils::getInstance()->setSearchPaths({m_root + "/app/"});
-        m_config.init();
+        ASSERT_TRUE(m_config.init());
     }
     void TearDown() override
     {

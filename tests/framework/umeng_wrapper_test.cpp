@@ -21,7 +21,7 @@ protected:
     void TearDown() override
     {
         QMUmeng::shared()->updateConfigParams(nullptr, nullptr);
-        QMUmeng::shared()->init();
+        EXPECT_TRUE(QMUmeng::shared()->init());
         BridgeTest::TearDown();
     }
 };
