@@ -27,7 +27,7 @@ std::int64_t getFileSize(const std::string& path);
 bool removeFile(const std::string& path);
 bool renameFile(const std::string& from, const std::string& to);
 // Mode 0777 whatever the process's mask; true when it exists afterwards.
-bool createDirectory(const std::string& path);
+[[nodiscard]] bool createDirectory(const std::string& path);
 // An empty directory.
 bool deleteDirectory(const std::string& path);
 // Entry names in the order the system lists them, without "." and "..".
