@@ -28,8 +28,7 @@ void CallLambda::update(float)
 CallLambda* CallLambda::copy() const
 {
     auto* action = new CallLambda();
-    action->initWithFunction(m_function);
-    return action;
+    return copyIfInit(action, action->initWithFunction(m_function));
 }
 
 CallLambda* CallLambda::reverse() const { return create(m_function); }

@@ -8,8 +8,8 @@
 // nothing). Show-in and show-out sequences end with it.
 class CallLambda : public engine::ActionInstant {
 public:
-    static CallLambda* create(std::function<void()> function);
-    bool initWithFunction(std::function<void()> function);
+    [[nodiscard]] static CallLambda* create(std::function<void()> function);
+    [[nodiscard]] bool initWithFunction(std::function<void()> function);
 
     void update(float t) override;
     CallLambda* copy() const override;

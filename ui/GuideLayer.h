@@ -25,8 +25,8 @@ public:
     static constexpr const char* kButtonFile = "res/image/guide_btn.png";
     static constexpr const char* kButtonSound = "res/sound/Button.mp3";
 
-    static GuideLayer* create();
-    bool init() override;
+    [[nodiscard]] static GuideLayer* create();
+    [[nodiscard]] bool init() override;
 
     // In the layer's coordinates.
     virtual const engine::Point& getPtClipNode() const { return m_ptClipNode; }

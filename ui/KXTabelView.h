@@ -15,7 +15,7 @@ public:
     static constexpr float kSwipeDistance = 50;
     static constexpr float kVerticalCancelDistance = 30;
 
-    static KXTabelView* create(engine::TableViewDataSource* dataSource, const engine::Size& viewSize);
+    [[nodiscard]] static KXTabelView* create(engine::TableViewDataSource* dataSource, const engine::Size& viewSize);
 
     // Not owned.
     void setKXDelegate(KXTableViewDelegate* delegate) { m_kxDelegate = delegate; }

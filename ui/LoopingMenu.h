@@ -30,11 +30,11 @@ public:
     static constexpr const char* kTouchEndNotification = "LoopingMenu_TouchEnd";
     static constexpr const char* kStopNotification = "LoopingMenu_Stop";
 
-    static LoopingMenu* createWithArray(engine::Array* items);
+    [[nodiscard]] static LoopingMenu* createWithArray(engine::Array* items);
 
     LoopingMenu();
     ~LoopingMenu() override;
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     void setYOffset(float y) { m_yOffset = y; }
     float getYOffset() const { return m_yOffset; }

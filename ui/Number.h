@@ -24,7 +24,7 @@ public:
 
     explicit Number(int style = 0);
     ~Number() override;
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     // Rolls from the digit shown last to d (0 to 9; others are clamped).
     void setNumber(int digit);

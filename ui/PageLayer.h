@@ -39,15 +39,15 @@ public:
     static constexpr float kCentreTolerance = 10;
 
     // A null container makes an empty layer (the owner sets one later).
-    static PageLayer* createWithArray(const engine::Size& viewSize, engine::Array* items,
+    [[nodiscard]] static PageLayer* createWithArray(const engine::Size& viewSize, engine::Array* items,
                                       engine::Node* container = nullptr);
-    static PageLayer* createWithMenu(const engine::Size& viewSize, engine::Menu* menu,
+    [[nodiscard]] static PageLayer* createWithMenu(const engine::Size& viewSize, engine::Menu* menu,
                                      engine::Node* container = nullptr);
 
     PageLayer();
     ~PageLayer() override;
-    virtual bool initWithArray(const engine::Size& viewSize, engine::Array* items, engine::Node* container);
-    virtual bool initWithMenu(const engine::Size& viewSize, engine::Menu* menu, engine::Node* container);
+    [[nodiscard]] virtual bool initWithArray(const engine::Size& viewSize, engine::Array* items, engine::Node* container);
+    [[nodiscard]] virtual bool initWithMenu(const engine::Size& viewSize, engine::Menu* menu, engine::Node* container);
 
     virtual void setDirection(ScrollPageViewDirection direction) { m_direction = direction; }
     ScrollPageViewDirection getDirection() const { return m_direction; }
@@ -100,7 +100,7 @@ public:
     void touchCancelled(engine::Touch* touch) override;
 
 private:
-    bool initCommon(const engine::Size& viewSize, engine::Node* container);
+    [[nodiscard]] bool initCommon(const engine::Size& viewSize, engine::Node* container);
     void glide(float dt);
     // Brings the container into its limits, then onto a page.
     void relocateContainer(bool animated);

@@ -14,8 +14,8 @@ public:
     static constexpr int kShowOutTag = 11;
     static constexpr float kDuration = 0.3f;
 
-    static PopupWindow* create(engine::Node* contentNode);
-    virtual bool initWithContentNode(engine::Node* contentNode);
+    [[nodiscard]] static PopupWindow* create(engine::Node* contentNode);
+    [[nodiscard]] virtual bool initWithContentNode(engine::Node* contentNode);
 
     virtual bool getAutoShowIn() const { return m_autoShowIn; }
     virtual void setAutoShowIn(bool autoShowIn) { m_autoShowIn = autoShowIn; }

@@ -22,8 +22,7 @@ void PostMessage::update(float) { QMMessageManager::shared()->postMessage(m_id, 
 PostMessage* PostMessage::copy() const
 {
     auto* action = new PostMessage();
-    action->initWithMessage(m_id, m_data);
-    return action;
+    return copyIfInit(action, action->initWithMessage(m_id, m_data));
 }
 
 PostMessage* PostMessage::reverse() const { return create(m_id, m_data); }

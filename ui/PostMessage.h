@@ -8,8 +8,8 @@
 // reached.
 class PostMessage : public engine::ActionInstant {
 public:
-    static PostMessage* create(std::int32_t id, void* data);
-    bool initWithMessage(std::int32_t id, void* data);
+    [[nodiscard]] static PostMessage* create(std::int32_t id, void* data);
+    [[nodiscard]] bool initWithMessage(std::int32_t id, void* data);
 
     void update(float t) override;
     PostMessage* copy() const override;

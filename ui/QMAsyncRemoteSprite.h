@@ -20,13 +20,13 @@ public:
     static constexpr const char* kCacheFolder = "async_img_cache";
     static constexpr int kTimeoutSeconds = 10;
 
-    static QMAsyncRemoteSprite* create(const std::string& url, const engine::Size& preferredSize,
+    [[nodiscard]] static QMAsyncRemoteSprite* create(const std::string& url, const engine::Size& preferredSize,
                                        engine::SpriteFrame* placeholderFrame);
-    static QMAsyncRemoteSprite* create(const std::string& url, const engine::Size& preferredSize);
-    static QMAsyncRemoteSprite* create(const std::string& url);
+    [[nodiscard]] static QMAsyncRemoteSprite* create(const std::string& url, const engine::Size& preferredSize);
+    [[nodiscard]] static QMAsyncRemoteSprite* create(const std::string& url);
 
     ~QMAsyncRemoteSprite() override;
-    virtual bool initWithUrl(const std::string& url, const engine::Size& preferredSize,
+    [[nodiscard]] virtual bool initWithUrl(const std::string& url, const engine::Size& preferredSize,
                              engine::SpriteFrame* placeholderFrame);
 
     // Width only or height only: uniform; both: each axis; neither: nothing.

@@ -18,7 +18,7 @@ public:
                                           SEL_QMTouch selector, float pressedScale);
 
     using QMTouchableSpriteSimple::initWithSize;
-    virtual bool initWithSize(const engine::Size& size, int priority, engine::Ref* target, SEL_QMTouch selector,
+    [[nodiscard]] virtual bool initWithSize(const engine::Size& size, int priority, engine::Ref* target, SEL_QMTouch selector,
                               float pressedScale);
     virtual bool isTouchInside(engine::Touch* touch) const;
     virtual void setEnabled(bool enabled) { setTouchEnabled(enabled); }

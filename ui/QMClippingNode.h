@@ -8,7 +8,7 @@
 class QMClippingNode : public QMLayer {
 public:
     static QMClippingNode* clippingNodeWithSize(const engine::Size& size);
-    virtual bool initWithSize(const engine::Size& size);
+    [[nodiscard]] virtual bool initWithSize(const engine::Size& size);
 
     // Recomputes the clipping rectangle from the node's place on screen.
     void resetClippingRect();

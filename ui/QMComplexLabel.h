@@ -43,7 +43,7 @@ public:
     const std::vector<ComplexLabelComponent>& getComponents() const { return m_components; }
 
 protected:
-    bool initWithText(const std::string& text, const std::string& fontName, unsigned fontSize, float wrapWidth,
+    [[nodiscard]] bool initWithText(const std::string& text, const std::string& fontName, unsigned fontSize, float wrapWidth,
                       const engine::Color3B& colour, const std::string& extraText, float lineSpacing);
 
 private:

@@ -14,7 +14,7 @@ class QMCountUpLabel : public engine::Node {
 public:
     static QMCountUpLabel* labelWithNumberAndFont(unsigned from, unsigned to, const char* fontFile, float duration);
 
-    bool initWithNumberAndFont(unsigned from, unsigned to, const char* fontFile, float duration);
+    [[nodiscard]] bool initWithNumberAndFont(unsigned from, unsigned to, const char* fontFile, float duration);
     void update(float dt) override;
 
     engine::LabelBMFont* getLabel() const { return m_label; }

@@ -25,6 +25,5 @@ void QMLabelCountFrom::startWithTarget(engine::Node* target)
 QMLabelCountFrom* QMLabelCountFrom::copy() const
 {
     auto* action = new QMLabelCountFrom();
-    action->initWithDuration(m_duration, m_from);
-    return action;
+    return copyIfInit(action, action->initWithDuration(m_duration, m_from));
 }

@@ -5,9 +5,9 @@
 // Counts from a value to the number the label shows when the action starts.
 class QMLabelCountFrom : public QMLabelCountFromTo {
 public:
-    static QMLabelCountFrom* create(float duration, float from);
+    [[nodiscard]] static QMLabelCountFrom* create(float duration, float from);
     using QMLabelCountFromTo::initWithDuration;
-    virtual bool initWithDuration(float duration, float value);
+    [[nodiscard]] virtual bool initWithDuration(float duration, float value);
 
     void startWithTarget(engine::Node* target) override;
     QMLabelCountFrom* copy() const override;

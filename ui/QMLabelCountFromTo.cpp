@@ -17,7 +17,8 @@ QMLabelCountFromTo* QMLabelCountFromTo::create(float duration, float from, float
 
 bool QMLabelCountFromTo::initWithDuration(float duration, float from, float to)
 {
-    ActionInterval::initWithDuration(duration);
+    if (!ActionInterval::initWithDuration(duration))
+        return false;
     m_from = from;
     m_to = to;
     return true;
@@ -47,8 +48,7 @@ void QMLabelCountFromTo::update(float t)
 QMLabelCountFromTo* QMLabelCountFromTo::copy() const
 {
     auto* action = new QMLabelCountFromTo();
-    action->initWithDuration(m_duration, m_from, m_to);
-    return action;
+    return copyIfInit(action, action->initWithDuration(m_duration, m_from, m_to));
 }
 
 QMLabelCountFromTo* QMLabelCountFromTo::reverse() const { return create(m_duration, m_to, m_from); }

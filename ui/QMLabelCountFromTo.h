@@ -10,8 +10,8 @@ class LabelProtocol;
 // numbers. A target that is not a label is left alone.
 class QMLabelCountFromTo : public engine::ActionInterval {
 public:
-    static QMLabelCountFromTo* create(float duration, float from, float to);
-    virtual bool initWithDuration(float duration, float from, float to);
+    [[nodiscard]] static QMLabelCountFromTo* create(float duration, float from, float to);
+    [[nodiscard]] virtual bool initWithDuration(float duration, float from, float to);
 
     void update(float t) override;
     QMLabelCountFromTo* copy() const override;

@@ -18,7 +18,8 @@ QMLabelCountFromToWithSoundEffect* QMLabelCountFromToWithSoundEffect::create(flo
 
 bool QMLabelCountFromToWithSoundEffect::initWithDuration(float duration, float from, float to, const char* effectFile)
 {
-    ActionInterval::initWithDuration(duration);
+    if (!ActionInterval::initWithDuration(duration))
+        return false;
     m_from = from;
     m_to = to;
     m_effectFile = effectFile ? effectFile : "";
@@ -39,8 +40,7 @@ void QMLabelCountFromToWithSoundEffect::update(float t)
 QMLabelCountFromToWithSoundEffect* QMLabelCountFromToWithSoundEffect::copy() const
 {
     auto* action = new QMLabelCountFromToWithSoundEffect();
-    action->initWithDuration(m_duration, m_from, m_to, m_effectFile.c_str());
-    return action;
+    return copyIfInit(action, action->initWithDuration(m_duration, m_from, m_to, m_effectFile.c_str()));
 }
 
 QMLabelCountFromToWithSoundEffect* QMLabelCountFromToWithSoundEffect::reverse() const

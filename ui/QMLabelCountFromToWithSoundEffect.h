@@ -8,8 +8,8 @@
 // time the shown number changes.
 class QMLabelCountFromToWithSoundEffect : public engine::ActionInterval {
 public:
-    static QMLabelCountFromToWithSoundEffect* create(float duration, float from, float to, const char* effectFile);
-    virtual bool initWithDuration(float duration, float from, float to, const char* effectFile);
+    [[nodiscard]] static QMLabelCountFromToWithSoundEffect* create(float duration, float from, float to, const char* effectFile);
+    [[nodiscard]] virtual bool initWithDuration(float duration, float from, float to, const char* effectFile);
 
     void update(float t) override;
     QMLabelCountFromToWithSoundEffect* copy() const override;

@@ -25,6 +25,5 @@ void QMLabelCountTo::startWithTarget(engine::Node* target)
 QMLabelCountTo* QMLabelCountTo::copy() const
 {
     auto* action = new QMLabelCountTo();
-    action->initWithDuration(m_duration, m_to);
-    return action;
+    return copyIfInit(action, action->initWithDuration(m_duration, m_to));
 }

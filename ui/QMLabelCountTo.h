@@ -5,9 +5,9 @@
 // Counts from the number the label shows when the action starts to a value.
 class QMLabelCountTo : public QMLabelCountFromTo {
 public:
-    static QMLabelCountTo* create(float duration, float to);
+    [[nodiscard]] static QMLabelCountTo* create(float duration, float to);
     using QMLabelCountFromTo::initWithDuration;
-    virtual bool initWithDuration(float duration, float value);
+    [[nodiscard]] virtual bool initWithDuration(float duration, float value);
 
     void startWithTarget(engine::Node* target) override;
     QMLabelCountTo* copy() const override;

@@ -26,11 +26,11 @@ class QMLayer : public engine::LayerColor,
                 public engine::BuilderMemberVariableAssigner,
                 public engine::NodeLoaderListener {
 public:
-    static QMLayer* create();
+    [[nodiscard]] static QMLayer* create();
 
     QMLayer();
     ~QMLayer() override;
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     // Takes effect at the next registration with the touch dispatch.
     void setSwallowsTouches(bool swallows) { m_swallowsTouches = swallows; }

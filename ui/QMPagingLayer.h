@@ -22,7 +22,7 @@ public:
     static QMPagingLayer* pagingLayerWithSize(const engine::Size& size, int priority, const char* offFrameName,
                                               const char* onFrameName, float indicatorGap, float indicatorY);
 
-    virtual bool initWithSize(const engine::Size& size, int priority, const char* offFrameName,
+    [[nodiscard]] virtual bool initWithSize(const engine::Size& size, int priority, const char* offFrameName,
                               const char* onFrameName, float indicatorGap, float indicatorY);
     virtual void touchCanceled(engine::Touch* touch, void* event);
 

@@ -25,6 +25,5 @@ void QMPlayEffect::execute()
 QMPlayEffect* QMPlayEffect::copy() const
 {
     auto* action = new QMPlayEffect();
-    action->initWithEffect(m_effectFile.c_str());
-    return action;
+    return copyIfInit(action, action->initWithEffect(m_effectFile.c_str()));
 }

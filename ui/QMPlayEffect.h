@@ -7,8 +7,8 @@
 // Plays one effect (not looped) through QMSound when reached.
 class QMPlayEffect : public engine::CallFunc {
 public:
-    static QMPlayEffect* create(const char* effectFile);
-    bool initWithEffect(const char* effectFile);
+    [[nodiscard]] static QMPlayEffect* create(const char* effectFile);
+    [[nodiscard]] bool initWithEffect(const char* effectFile);
 
     void execute() override;
     QMPlayEffect* copy() const override;

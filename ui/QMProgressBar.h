@@ -37,7 +37,7 @@ public:
                                                    engine::Sprite* head, QMProgressBarStyle style,
                                                    const char* fontName, float fontSize, unsigned max);
 
-    virtual bool initWithBgAndSize(engine::Sprite* background, engine::Sprite* bar, engine::Sprite* head,
+    [[nodiscard]] virtual bool initWithBgAndSize(engine::Sprite* background, engine::Sprite* bar, engine::Sprite* head,
                                    QMProgressBarStyle style, const char* fontName, float fontSize, unsigned max);
 
     // Cut to max.

@@ -15,7 +15,7 @@ public:
     static QMProgressBarScale9* progressBarWithBgAndSize(const char* backgroundFrameName, const char* barFrameName,
                                                          const engine::Rect& capInsets, unsigned max);
 
-    virtual bool initWithBgAndSize(const char* backgroundFrameName, const char* barFrameName,
+    [[nodiscard]] virtual bool initWithBgAndSize(const char* backgroundFrameName, const char* barFrameName,
                                    const engine::Rect& capInsets, unsigned max);
 
     void setProgress(float value);

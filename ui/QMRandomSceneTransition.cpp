@@ -20,7 +20,7 @@ QMRandomSceneTransition* QMRandomSceneTransition::shared()
 {
     static QMRandomSceneTransition* instance = [] {
         auto* created = new QMRandomSceneTransition();
-        created->init();
+        (void)created->init(); // always succeeds: nothing in it can fail
         return created;
     }();
     return instance;

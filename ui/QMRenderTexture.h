@@ -18,12 +18,12 @@ public:
     static constexpr GLenum kDepth24Stencil8 = 0x88F0; // GL_DEPTH24_STENCIL8_OES
 
     // Size in points; depthStencilFormat 0 for none. Null when GL refuses.
-    static QMRenderTexture* create(int width, int height,
+    [[nodiscard]] static QMRenderTexture* create(int width, int height,
                                    engine::Texture2D::PixelFormat format = engine::Texture2D::PixelFormat::RGBA8888,
                                    GLenum depthStencilFormat = 0);
 
     ~QMRenderTexture() override;
-    virtual bool initWithWidthAndHeight(int width, int height, engine::Texture2D::PixelFormat format,
+    [[nodiscard]] virtual bool initWithWidthAndHeight(int width, int height, engine::Texture2D::PixelFormat format,
                                         GLenum depthStencilFormat);
     virtual bool getIsSupportEGLImage() const { return m_supportEGLImage; }
     virtual void setIsSupportEGLImage(bool support) { m_supportEGLImage = support; }

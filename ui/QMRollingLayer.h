@@ -16,7 +16,7 @@ public:
 
     static QMRollingLayer* rollingLayerWithSize(const engine::Size& size, float itemHeight, float gap);
 
-    virtual bool initWithSize(const engine::Size& size, float itemHeight, float gap);
+    [[nodiscard]] virtual bool initWithSize(const engine::Size& size, float itemHeight, float gap);
 
     void addRollingNode(engine::Node* node);
     // The last node with the tag stops in the middle after `spins` wraps;

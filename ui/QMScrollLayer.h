@@ -48,7 +48,7 @@ public:
     void touchCancelled(engine::Touch* touch) override;
 
 protected:
-    bool initScrollLayer(const engine::Size& size, int priority, engine::Sprite* scrollBar, bool horizontal,
+    [[nodiscard]] bool initScrollLayer(const engine::Size& size, int priority, engine::Sprite* scrollBar, bool horizontal,
                          bool fromStart, bool barAtEdge);
     float axisOf(const engine::Point& point) const { return m_horizontal ? point.x : point.y; }
     float viewLength() const { return m_horizontal ? m_contentSize.width : m_contentSize.height; }

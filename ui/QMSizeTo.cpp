@@ -11,7 +11,8 @@ QMSizeTo* QMSizeTo::create(float duration, const engine::Size& size)
 
 bool QMSizeTo::initWithDuration(float duration, const engine::Size& size)
 {
-    ActionInterval::initWithDuration(duration);
+    if (!ActionInterval::initWithDuration(duration))
+        return false;
     m_endSize = size;
     return true;
 }
@@ -34,6 +35,5 @@ void QMSizeTo::update(float t)
 QMSizeTo* QMSizeTo::copy() const
 {
     auto* action = new QMSizeTo();
-    action->initWithDuration(m_duration, m_endSize);
-    return action;
+    return copyIfInit(action, action->initWithDuration(m_duration, m_endSize));
 }

@@ -6,8 +6,8 @@
 // Animates the target's content size to a given size.
 class QMSizeTo : public engine::ActionInterval {
 public:
-    static QMSizeTo* create(float duration, const engine::Size& size);
-    bool initWithDuration(float duration, const engine::Size& size);
+    [[nodiscard]] static QMSizeTo* create(float duration, const engine::Size& size);
+    [[nodiscard]] bool initWithDuration(float duration, const engine::Size& size);
 
     void startWithTarget(engine::Node* target) override;
     void update(float t) override;

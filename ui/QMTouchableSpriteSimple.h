@@ -29,7 +29,7 @@ public:
     static QMTouchableSpriteSimple* touchableLayerWithSpriteFrameName(const char* frameName, int priority,
                                                                       engine::Ref* target, SEL_QMTouch selector);
 
-    virtual bool initWithSize(const engine::Size& size, int priority, engine::Ref* target, SEL_QMTouch selector);
+    [[nodiscard]] virtual bool initWithSize(const engine::Size& size, int priority, engine::Ref* target, SEL_QMTouch selector);
     virtual void touchCanceled(engine::Touch* touch);
     virtual void setNormalFrameName(const std::string& name) { m_normalFrameName = name; }
     virtual void setSelectedFrameName(const std::string& name) { m_selectedFrameName = name; }

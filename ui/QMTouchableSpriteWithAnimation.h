@@ -23,7 +23,7 @@ public:
                                                                const char* pressedFrameName, engine::Ref* target,
                                                                SEL_QMTouch selector);
     // Frames of (0, 0, size) of the two pictures.
-    static QMTouchableSpriteWithAnimation* create(const engine::Size& size, int priority, const char* normalImageFile,
+    [[nodiscard]] static QMTouchableSpriteWithAnimation* create(const engine::Size& size, int priority, const char* normalImageFile,
                                                   const char* pressedImageFile, engine::Ref* target,
                                                   SEL_QMTouch selector);
 
@@ -41,8 +41,8 @@ public:
     bool isPressed() const { return m_pressed; }
 
 private:
-    bool initArea(const engine::Size& size, int priority, engine::Ref* target, SEL_QMTouch selector);
-    bool initWithFrames(const engine::Size& size, int priority, engine::SpriteFrame* normal,
+    [[nodiscard]] bool initArea(const engine::Size& size, int priority, engine::Ref* target, SEL_QMTouch selector);
+    [[nodiscard]] bool initWithFrames(const engine::Size& size, int priority, engine::SpriteFrame* normal,
                         engine::SpriteFrame* pressed, engine::Ref* target, SEL_QMTouch selector);
     void callTarget();
 

@@ -16,7 +16,7 @@ public:
                                                                   engine::Ref* target, SEL_QMTouch selector);
 
     ~QMTouchableSpriteWithSwitch() override;
-    virtual bool initWithFrameName(const engine::Size& size, int priority, const char* onFrameName,
+    [[nodiscard]] virtual bool initWithFrameName(const engine::Size& size, int priority, const char* onFrameName,
                                    const char* offFrameName, engine::Ref* target, SEL_QMTouch selector);
 
     void switchTo(bool on);

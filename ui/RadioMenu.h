@@ -16,12 +16,12 @@ class MenuItem;
 // releasing confirms it and fires its callback.
 class RadioMenu : public engine::Menu {
 public:
-    static RadioMenu* createWithArray(engine::Array* items);
+    [[nodiscard]] static RadioMenu* createWithArray(engine::Array* items);
     // Items up to the first null.
-    static RadioMenu* create(engine::MenuItem* item, ...);
-    static RadioMenu* createWithItem(engine::MenuItem* item);
-    static RadioMenu* createWithItems(engine::MenuItem* firstItem, va_list items);
-    static RadioMenu* createWithItems(const std::vector<engine::MenuItem*>& items);
+    [[nodiscard]] static RadioMenu* create(engine::MenuItem* item, ...);
+    [[nodiscard]] static RadioMenu* createWithItem(engine::MenuItem* item);
+    [[nodiscard]] static RadioMenu* createWithItems(engine::MenuItem* firstItem, va_list items);
+    [[nodiscard]] static RadioMenu* createWithItems(const std::vector<engine::MenuItem*>& items);
 
     // Records the choice only: the owner shows that item as selected itself.
     void setSelectedItem_(engine::MenuItem* item) { m_chosenItem = item; }

@@ -9,9 +9,9 @@ class QMMessage;
 // the app returns to the foreground.
 class ResetColorOnEnterForegroundContainer : public engine::Node {
 public:
-    static ResetColorOnEnterForegroundContainer* create();
+    [[nodiscard]] static ResetColorOnEnterForegroundContainer* create();
     ~ResetColorOnEnterForegroundContainer() override;
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     // Adds the node as a child and recolours it from now on (an earlier one
     // stays a child but is no longer recoloured).

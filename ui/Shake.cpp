@@ -26,7 +26,8 @@ Shake* Shake::createWithStrength(float duration, float strengthX, float strength
 
 bool Shake::initWithDuration(float duration, float strengthX, float strengthY)
 {
-    ActionInterval::initWithDuration(duration);
+    if (!ActionInterval::initWithDuration(duration))
+        return false;
     m_strengthX = strengthX;
     m_strengthY = strengthY;
     return true;
@@ -58,6 +59,5 @@ void Shake::stop()
 Shake* Shake::copy() const
 {
     auto* action = new Shake();
-    action->initWithDuration(m_duration, m_strengthX, m_strengthY);
-    return action;
+    return copyIfInit(action, action->initWithDuration(m_duration, m_strengthX, m_strengthY));
 }

@@ -6,9 +6,9 @@
 // the full strength; puts it back there when stopped.
 class Shake : public engine::ActionInterval {
 public:
-    static Shake* create(float duration, float strength);
-    static Shake* createWithStrength(float duration, float strengthX, float strengthY);
-    bool initWithDuration(float duration, float strengthX, float strengthY);
+    [[nodiscard]] static Shake* create(float duration, float strength);
+    [[nodiscard]] static Shake* createWithStrength(float duration, float strengthX, float strengthY);
+    [[nodiscard]] bool initWithDuration(float duration, float strengthX, float strengthY);
 
     void startWithTarget(engine::Node* target) override;
     void update(float t) override;

@@ -18,7 +18,7 @@ public:
     static SimplePagingView* pagingViewWithSize(const engine::Size& viewSize, engine::SpriteFrame* activeDotFrame,
                                                 engine::SpriteFrame* inactiveDotFrame);
     ~SimplePagingView() override;
-    virtual bool initWithSize(const engine::Size& viewSize, engine::SpriteFrame* activeDotFrame,
+    [[nodiscard]] virtual bool initWithSize(const engine::Size& viewSize, engine::SpriteFrame* activeDotFrame,
                               engine::SpriteFrame* inactiveDotFrame);
 
     void addPage(engine::Node* node);

@@ -25,11 +25,11 @@ public:
     static constexpr int kOffsetMoveTag = 0x5c011;
 
     // 200 x 200 with an empty container.
-    static SimpleScrollView* create();
+    [[nodiscard]] static SimpleScrollView* create();
     // A null container makes an empty one.
-    static SimpleScrollView* create(const engine::Size& viewSize, engine::Node* container = nullptr);
-    bool init() override;
-    virtual bool initWithViewSize(const engine::Size& viewSize, engine::Node* container);
+    [[nodiscard]] static SimpleScrollView* create(const engine::Size& viewSize, engine::Node* container = nullptr);
+    [[nodiscard]] bool init() override;
+    [[nodiscard]] virtual bool initWithViewSize(const engine::Size& viewSize, engine::Node* container);
 
     virtual void setDirection(SScrollViewDirection direction) { m_direction = direction; }
     SScrollViewDirection getDirection() const { return m_direction; }

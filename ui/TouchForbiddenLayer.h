@@ -10,8 +10,8 @@ class TouchForbiddenLayer : public engine::Layer {
 public:
     static constexpr int kTouchPriority = -128;
 
-    static TouchForbiddenLayer* create();
-    bool init() override;
+    [[nodiscard]] static TouchForbiddenLayer* create();
+    [[nodiscard]] bool init() override;
 
     // Not owned.
     void setDelegate(TouchForbiddenLayerDelegate* delegate) { m_delegate = delegate; }

@@ -23,8 +23,8 @@ public:
     static constexpr float kDigitSpacing = 20;
     static constexpr int kDigitZOrder = 100;
 
-    static UiRollNum* create();
-    bool init() override;
+    [[nodiscard]] static UiRollNum* create();
+    [[nodiscard]] bool init() override;
 
     virtual int getNumber() const { return m_number; }
     // A negative number shows as 0.

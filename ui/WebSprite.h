@@ -19,13 +19,13 @@ public:
     static constexpr const char* kCacheFolder = "temp/";
 
     // Null when the placeholder cannot be shown.
-    static WebSprite* create(const std::string& url, const std::string& placeholderFile);
-    static WebSprite* create(const std::string& url, const std::string& placeholderFile,
+    [[nodiscard]] static WebSprite* create(const std::string& url, const std::string& placeholderFile);
+    [[nodiscard]] static WebSprite* create(const std::string& url, const std::string& placeholderFile,
                              const std::string& cacheName);
 
     using engine::Sprite::init;
-    virtual bool init(const std::string& url, const std::string& placeholderFile);
-    virtual bool init(const std::string& url, const std::string& placeholderFile, const std::string& cacheName);
+    [[nodiscard]] virtual bool init(const std::string& url, const std::string& placeholderFile);
+    [[nodiscard]] virtual bool init(const std::string& url, const std::string& placeholderFile, const std::string& cacheName);
 
     const std::string& getCacheName() const { return m_cacheName; }
     // "<writable directory>temp/<cache name>".
