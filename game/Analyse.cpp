@@ -21,7 +21,7 @@ Analyse* Analyse::shared()
 {
     static Analyse* instance = [] {
         auto* made = new Analyse();
-        made->init();
+        (void)made->init(); // always succeeds: nothing in it can fail
         return made;
     }();
     return instance;

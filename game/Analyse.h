@@ -30,7 +30,7 @@ public:
     Analyse(const Analyse&) = delete;
     Analyse& operator=(const Analyse&) = delete;
 
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
     bool isReady() const { return m_ready; }
 
     // The callers' once-per-installation rule for the "first_" forms: true

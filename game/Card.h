@@ -12,7 +12,7 @@ struct Card {
     std::string toJson() const;
     // Fills the card from the text when it parses as an object (missing
     // members read "" or 0) and appends its words; false otherwise.
-    bool initWithJson(const std::string& text);
+    [[nodiscard]] bool initWithJson(const std::string& text);
 
     std::vector<Question>& getQuestions() { return questions; }
     const std::vector<Question>& getQuestions() const { return questions; }

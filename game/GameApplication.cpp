@@ -109,7 +109,9 @@ void GameApplication::initQMConfig() { QMConfig::shared()->setKey(setting("dataF
 
 void GameApplication::initGameData()
 {
-    Player::shared()->load();
+    // Loading cannot fail (an unreadable save is set aside for a fresh one);
+    // its first-launch answer is read later through isFirstTimeLaunch().
+    (void)Player::shared()->load();
     Player::shared()->loadCustomCardsAndFiles();
     TimeManager::getInstance()->refreshLaunchedTime();
     TimeManager::getInstance()->scheduleReachZeroHour();

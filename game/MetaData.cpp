@@ -61,7 +61,7 @@ Question questionFrom(const QMData* word)
     return Question(text(element(word, 0)), text(element(word, 1)), text(element(word, 2)));
 }
 
-QMData* loadTable(const TEA* cipher, const std::string& relative)
+[[nodiscard]] QMData* loadTable(const TEA* cipher, const std::string& relative)
 {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     if (QMData* table = QMDataLoadFromFile(files->getWritablePath() + relative, cipher))
@@ -84,7 +84,7 @@ MetaData* MetaData::shared()
 {
     if (!instance()) {
         instance() = std::make_unique<MetaData>();
-        instance()->init();
+        (void)instance()->init(); // always succeeds: nothing in it can fail
     }
     return instance().get();
 }

@@ -31,7 +31,7 @@ public:
     MetaData(const MetaData&) = delete;
     MetaData& operator=(const MetaData&) = delete;
 
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
     // The tables stay owned here; null when they could not be read.
     virtual QMData* getChannels() const { return m_channels; }
     virtual void setChannels(QMData* channels);

@@ -24,7 +24,7 @@ MoreVideo* MoreVideo::shared()
 {
     if (!g_moreVideo) {
         g_moreVideo = new MoreVideo();
-        g_moreVideo->init();
+        (void)g_moreVideo->init(); // always succeeds: nothing in it can fail
     }
     return g_moreVideo;
 }

@@ -21,7 +21,7 @@ public:
     MoreVideo& operator=(const MoreVideo&) = delete;
 
     // Reads the list; a missing or unreadable file leaves it empty.
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
     // Never set: nothing reads the document.
     virtual QMData* getData() const { return m_data; }
     virtual const std::vector<VideoData>& getvideoVector() const { return m_videos; }

@@ -64,7 +64,7 @@ PlayRound* PlayRound::shared()
 {
     if (!instance()) {
         instance() = std::make_unique<PlayRound>();
-        instance()->init();
+        (void)instance()->init(); // always succeeds: nothing in it can fail
     }
     return instance().get();
 }

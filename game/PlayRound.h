@@ -26,7 +26,7 @@ public:
     PlayRound(const PlayRound&) = delete;
     PlayRound& operator=(const PlayRound&) = delete;
 
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
     virtual const std::string& getChannel() const { return m_channel; }
     virtual void setChannel(const std::string& channel) { m_channel = channel; }
     virtual bool getIsTrial() const { return m_isTrial; }

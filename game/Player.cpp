@@ -130,7 +130,7 @@ Player* Player::shared()
 {
     if (!instance()) {
         instance() = std::make_unique<Player>();
-        instance()->init();
+        (void)instance()->init(); // always succeeds: nothing in it can fail
     }
     return instance().get();
 }
@@ -266,9 +266,9 @@ bool Player::load()
         freshSave();
     }
 
-    utils::createDirectory(w + "res/");
-    utils::createDirectory(w + "res/dynamic/");
-    utils::createDirectory(w + "res/dynamic/custom_cards/");
+    for (const char* folder : {"res/", "res/dynamic/", "res/dynamic/custom_cards/"})
+        if (!utils::createDirectory(w + folder))
+            engine::log("cannot create %s%s", w.c_str(), folder);
     m_loaded = true;
     updateChannelsArray();
     return m_firstTimeLaunch;
@@ -662,7 +662,10 @@ void Player::loadCustomCardsAndFiles()
             writeEnciphered(path, text, key);
         }
         Card card;
-        card.initWithJson(text);
+        // An unreadable deck stays as an empty one, so the decks keep the
+        // places of their files.
+        if (!card.initWithJson(text))
+            engine::log("custom deck %s unreadable", name.c_str());
         m_customCards.push_back(card);
     }
 }
@@ -717,7 +720,8 @@ std::string Player::videoInfoFilePath() { return writablePath() + "videoInfo/inf
 bool Player::appendVideoRecord(const Json::Value& record)
 {
     const std::string w = writablePath();
-    utils::createDirectory(w + "videoInfo/");
+    if (!utils::createDirectory(w + "videoInfo/"))
+        return false;
     const std::string path = videoInfoFilePath();
     Json::Value root(Json::objectValue);
     std::string text;
@@ -756,11 +760,11 @@ bool Player::saveVideoInfo(const VideoInfo& info)
     record["sliceUrl"] = slices;
 
     const std::string w = writablePath();
-    utils::createDirectory(w + "VideoTime");
+    const bool timesFolder = utils::createDirectory(w + "VideoTime");
     const std::string name = "VideoTime/" + std::to_string(QMGetCurrentTimeMS());
     const std::string source =
         m_wordTimePath ? m_wordTimePath() : engine::FileUtils::getInstance()->getExternalStoragePath() + "tumblequiz_slice";
-    if (pathExists(source)) {
+    if (timesFolder && pathExists(source)) {
         if (QMData* times = QMDataLoadFromFile(source)) {
             QMDataDumpToFile(w + name, times);
             times->release();
@@ -791,8 +795,8 @@ void Player::generateVideoInfoVec()
     const std::string path = videoInfoFilePath();
     std::string text;
     if (!pathExists(path)) {
-        utils::createDirectory(writablePath() + "videoInfo/");
-        utils::writeFile(path, "wb", std::string());
+        if (utils::createDirectory(writablePath() + "videoInfo/"))
+            utils::writeFile(path, "wb", std::string());
     } else if (utils::readFile(path, "rb", text)) {
         Json::Value root;
         if (JsonText::parse(text, root)) {

@@ -34,7 +34,7 @@ public:
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
     virtual TQFreshPlayerState getFreshPlayerState() const;
     virtual void setFreshPlayerState(TQFreshPlayerState state);
     virtual bool getReviewSwitch() const;
@@ -48,7 +48,7 @@ public:
     // already loaded. A save that is present but cannot be read is moved
     // aside to "save.qjs.bad" and the game starts fresh, keeping the
     // writable resources (custom decks, downloads).
-    bool load();
+    [[nodiscard]] bool load();
     bool isFirstTimeLaunch() const { return m_firstTimeLaunch; }
     bool isLoaded() const { return m_loaded; }
     // False when "save.qjs" could not be written.

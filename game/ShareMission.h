@@ -11,9 +11,9 @@ class ShareMissionDelegate;
 // status live in the player's save.
 class ShareMission : public engine::Ref {
 public:
-    static ShareMission* create();
+    [[nodiscard]] static ShareMission* create();
 
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
     // Not owned.
     virtual ShareMissionDelegate* getDelegate() const { return m_delegate; }
     virtual void setDelegate(ShareMissionDelegate* delegate) { m_delegate = delegate; }

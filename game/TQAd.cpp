@@ -110,7 +110,7 @@ TQAd* TQAd::shared()
 {
     if (!g_ad) {
         g_ad = new TQAd();
-        g_ad->init();
+        (void)g_ad->init(); // always succeeds: nothing in it can fail
     }
     return g_ad;
 }
@@ -322,8 +322,8 @@ void TQAd::onUpdateImgHandled(QMHttpStatus status, const char* body, int length,
         picture->release();
         if (picture->initWithImageData(reinterpret_cast<const unsigned char*>(body), static_cast<std::size_t>(length))) {
             std::string path = QMResource::shared()->getCacheFilePath(name.c_str());
-            engine::FileUtils::getInstance()->createDirectories(QMGetDirectoryFromPath(path.c_str()));
-            if (QMFileWrite(path.c_str(), body, static_cast<std::size_t>(length)) && pictureLoads(name)) {
+            if (engine::FileUtils::getInstance()->createDirectories(QMGetDirectoryFromPath(path.c_str()))
+                && QMFileWrite(path.c_str(), body, static_cast<std::size_t>(length)) && pictureLoads(name)) {
                 setADState(name, TQAdStateReady);
                 saveDeviceData();
             }

@@ -36,7 +36,7 @@ public:
 
     ~TQAd() override;
 
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
     // Nothing sets it.
     virtual bool getReady() const { return m_ready; }
 

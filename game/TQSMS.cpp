@@ -14,7 +14,7 @@ TQSMS* TQSMS::shared()
 {
     if (!g_sms) {
         g_sms = new TQSMS();
-        g_sms->init();
+        (void)g_sms->init(); // always succeeds: nothing in it can fail
     }
     return g_sms;
 }

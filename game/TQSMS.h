@@ -13,7 +13,7 @@ public:
     static TQSMS* shared();
     static void destroyInstance();
 
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
     // Not owned.
     virtual TQSMSDelegate* getDelegate() const { return m_delegate; }
     virtual void setDelegate(TQSMSDelegate* delegate) { m_delegate = delegate; }

@@ -22,7 +22,7 @@ TQVinDaro* TQVinDaro::shared()
 {
     if (!g_vinDaro) {
         g_vinDaro = new TQVinDaro();
-        g_vinDaro->init();
+        (void)g_vinDaro->init(); // always succeeds: nothing in it can fail
     }
     return g_vinDaro;
 }

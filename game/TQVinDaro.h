@@ -20,7 +20,7 @@ public:
     // Forgets the bridge (tests).
     static void destroyInstance();
 
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
     // Not owned; an owner that goes away clears itself.
     virtual TQVinDaroDelegate* getDelegate() const { return m_delegate; }
     virtual void setDelegate(TQVinDaroDelegate* delegate) { m_delegate = delegate; }

@@ -20,7 +20,7 @@ TQWeibo* TQWeibo::shared()
 {
     if (!g_weibo) {
         g_weibo = new TQWeibo();
-        g_weibo->init();
+        (void)g_weibo->init(); // always succeeds: nothing in it can fail
     }
     return g_weibo;
 }

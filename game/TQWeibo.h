@@ -13,7 +13,7 @@ public:
     static TQWeibo* shared();
     static void destroyInstance();
 
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
     // Not owned.
     virtual TQWeiboDelegate* getDelegate() const { return m_delegate; }
     virtual void setDelegate(TQWeiboDelegate* delegate) { m_delegate = delegate; }

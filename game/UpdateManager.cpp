@@ -86,8 +86,9 @@ UpdateManager::UpdateManager() : m_token(std::make_shared<Token>(Token{this}))
     m_writablePath = engine::FileUtils::getInstance()->getWritablePath();
     utils::checkPath(m_writablePath);
     m_updatePath = m_writablePath + "res/update/";
-    utils::createDirectory(m_writablePath + "res/");
-    utils::createDirectory(m_updatePath);
+    // The download makes them again; a failure here only shows in the log.
+    if (!utils::createDirectory(m_writablePath + "res/") || !utils::createDirectory(m_updatePath))
+        engine::log("cannot create %s", m_updatePath.c_str());
 }
 
 UpdateManager::~UpdateManager()
@@ -162,8 +163,12 @@ void UpdateManager::startUpdateRemoteResources()
         reportError(kUpdateErrorNetwork);
         return;
     }
-    utils::createDirectory(m_writablePath + "res/");
-    utils::createDirectory(m_updatePath);
+    if (!utils::createDirectory(m_writablePath + "res/") || !utils::createDirectory(m_updatePath)) {
+        // The package would have nowhere to go.
+        engine::log("cannot create %s", m_updatePath.c_str());
+        reportError(kUpdateErrorNetwork);
+        return;
+    }
 
     auto request = std::make_shared<utils::HttpRequest>(m_package.url);
     request->setTag(kPackageTag);

@@ -15,12 +15,12 @@ class VDMissionDelegate;
 // the player's save.
 class VDMission : public engine::Ref, public TQVinDaroDelegate, public TQSMSDelegate {
 public:
-    static VDMission* create();
+    [[nodiscard]] static VDMission* create();
     VDMission() = default;
     ~VDMission() override;
 
     // Becomes the listener of the partner and SMS bridges.
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
     // Not owned.
     virtual VDMissionDelegate* getDelegate() const { return m_delegate; }
     virtual void setDelegate(VDMissionDelegate* delegate) { m_delegate = delegate; }

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fuzzsupport::writeBytes(Player::saveFilePath(), std::string(bytes.begin(), bytes.end()));
     Player* player = Player::shared();
-    player->load();
+    (void)player->load();
     player->getPills();
     player->getPlayedChannels();
     player->updateChannelsArray();

@@ -28,7 +28,7 @@ std::string pngBytes()
         const unsigned char rgba[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
         engine::RefPtr<engine::Image> image(new engine::Image());
         image->release();
-        image->initWithRawData(rgba, 2, 2, false);
+        EXPECT_TRUE(image->initWithRawData(rgba, 2, 2, false));
         std::string path = "/tmp/tq_ad_test_" + std::to_string(::getpid()) + ".png";
         image->saveToFile(path);
         std::string data = gametest::readBytes(path);
@@ -396,7 +396,7 @@ TEST_F(SponsoredWordsTest, ARoundOfTheDeckGetsTheWordThirdOnceADay)
 {
     writeTables(R"([{"name":"动物世界","order":0,"price":-1,"category":[["A",1]]}])",
                 "{\"A\":" + category("A", 60) + "}");
-    Player::shared()->load();
+    (void)Player::shared()->load();
     Player::shared()->statisticPlayedRound(kDeck);
     m_server.setTable(table("1.0.0", words(kDeck, {{"可乐", "cola.png"}})));
     TQAd::shared();

@@ -21,11 +21,11 @@ protected:
     void launch(bool first)
     {
         if (!first) {
-            Player::shared()->load();
+            (void)Player::shared()->load();
             ASSERT_TRUE(Player::shared()->save());
             restart();
         }
-        Player::shared()->load();
+        (void)Player::shared()->load();
         ASSERT_EQ(Player::shared()->isFirstTimeLaunch(), first);
         m_fake.clearCalls();
     }

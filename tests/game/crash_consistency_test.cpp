@@ -71,7 +71,7 @@ protected:
 
 TEST_F(CrashConsistency, EveryFileIsTheOldOrTheNewStateAfterAKill)
 {
-    Player::shared()->load();
+    (void)Player::shared()->load();
     Player::shared()->addCustomCardFiles("deck.qjs");
     Card card;
     card.name = "0";
@@ -83,14 +83,14 @@ TEST_F(CrashConsistency, EveryFileIsTheOldOrTheNewStateAfterAKill)
     std::int64_t start = 1;
     for (int kill = 0; kill < 25; ++kill) {
         restart();
-        Player::shared()->load();
+        (void)Player::shared()->load();
         Player::shared()->loadCustomCardsAndFiles();
         const std::int64_t last = runAndKill(start, random);
         ASSERT_GE(last, start);
         const auto ok = [last](std::int64_t value) { return value == last || value == last + 1; };
 
         restart();
-        Player::shared()->load();
+        (void)Player::shared()->load();
         EXPECT_FALSE(Player::shared()->isFirstTimeLaunch()) << "kill " << kill << ": the save did not load";
         EXPECT_PRED1(ok, Player::shared()->getPills()) << "kill " << kill << ", last " << last;
         Player::shared()->loadCustomCardsAndFiles();

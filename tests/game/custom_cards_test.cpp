@@ -68,7 +68,7 @@ TEST_F(FilesTest, CardJsonRoundTrip)
 
 TEST_F(FilesTest, CustomDecksKeepTheirOrderAcrossRestarts)
 {
-    Player::shared()->load();
+    (void)Player::shared()->load();
     Player* player = Player::shared();
     player->save(); // without a save the next start is a first launch, which clears "res"
     player->addCustomCardFiles("one.qjs");
@@ -79,7 +79,7 @@ TEST_F(FilesTest, CustomDecksKeepTheirOrderAcrossRestarts)
     EXPECT_EQ(readBytes(folder() + "one.qjs").find("questions"), std::string::npos) << "enciphered";
 
     restart();
-    Player::shared()->load();
+    (void)Player::shared()->load();
     Player::shared()->loadCustomCardsAndFiles();
     ASSERT_EQ(Player::shared()->getCustomCards().size(), 2u);
     EXPECT_EQ(Player::shared()->getCustomCardAtIndex(0)->name, "一");
@@ -96,7 +96,7 @@ TEST_F(FilesTest, CustomDecksKeepTheirOrderAcrossRestarts)
 
 TEST_F(FilesTest, ListedFileThatIsMissingGetsTheDefaultDeck)
 {
-    Player::shared()->load();
+    (void)Player::shared()->load();
     Player::shared()->addCustomCardFiles("one.qjs");
     Player::shared()->addCustomCardFiles("gone.qjs");
     Player::shared()->addCustomCardFiles("broken.qjs");
@@ -120,7 +120,7 @@ TEST_F(FilesTest, ListedFileThatIsMissingGetsTheDefaultDeck)
 
 TEST_F(FilesTest, LookupNamesThatLeaveTheDeckFolderAreRefused)
 {
-    Player::shared()->load();
+    (void)Player::shared()->load();
     for (const char* name : {"../../../../outside.qjs", "/tmp/tq_absolute_deck.qjs", "sub/../../up.qjs", "file_lookup.qjs",
                              "./dot.qjs", "back\\slash.qjs", "", "kept.qjs"})
         Player::shared()->addCustomCardFiles(name);

@@ -136,7 +136,7 @@ TEST_F(DeckTablesTest, ShelfListsGroupSortAndMarkDecks)
     online.decks = {{"线上一", "http://x/1.png", 3}, {"线上七", "http://x/7.png", 7}, {"线上六", "http://x/6.png", 6}};
     Player* player = Player::shared();
     player->setOnlineDeckSource(&online);
-    player->load();
+    (void)player->load();
     player->addBoughtChannel("足球达人");
     player->addBoughtChannel("abc"); // free and bought: still once in list 7
     player->removeNewChannel("合家欢");
@@ -186,7 +186,7 @@ TEST_F(GameTest, RealBuiltInTablesLoadAndGiveRounds)
         EXPECT_EQ(meta->channelMetaWithChannelName(shelfCard), nullptr) << shelfCard;
     EXPECT_TRUE(meta->generateQuestions("教学卡", false).empty());
 
-    Player::shared()->load();
+    (void)Player::shared()->load();
     for (const char* deck : {"合家欢", "体育迷", "成语大全"}) {
         SCOPED_TRACE(deck);
         ASSERT_NE(meta->channelMetaWithChannelName(deck), nullptr);

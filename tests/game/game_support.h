@@ -39,7 +39,7 @@ inline const std::string& rootDirectory()
     // Never destroyed, so the clean-up at exit can still read it.
     static const std::string* root = [] {
         auto* path = new std::string("/tmp/tq_game_test_" + std::to_string(::getpid()) + "/");
-        utils::createDirectory(*path);
+        EXPECT_TRUE(utils::createDirectory(*path));
         std::atexit([] { utils::rmrf(rootDirectory()); });
         return path;
     }();
@@ -96,8 +96,8 @@ protected:
         resetSingletons();
         removeTree(rootDirectory() + "files");
         removeTree(rootDirectory() + "app");
-        utils::createDirectory(writable());
-        utils::createDirectory(rootDirectory() + "app/");
+        EXPECT_TRUE(utils::createDirectory(writable()));
+        EXPECT_TRUE(utils::createDirectory(rootDirectory() + "app/"));
         m_savedResourceRoot = engine::FileUtils::getInstance()->getResourceRoot();
         engine::Settings::shared(); // read from the real resources, before the root moves
         engine::FileUtils::getInstance()->setWritablePath(writable());
@@ -167,7 +167,7 @@ protected:
         TEA cipher;
         cipher.Init(keyText());
         std::size_t slash = path.rfind('/');
-        engine::FileUtils::getInstance()->createDirectories(path.substr(0, slash));
+        EXPECT_TRUE(engine::FileUtils::getInstance()->createDirectories(path.substr(0, slash)));
         ASSERT_TRUE(QMDataDumpToFile(path, data, &cipher));
         data->release();
     }

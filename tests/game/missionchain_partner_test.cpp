@@ -35,7 +35,7 @@ protected:
                     "{\"A\":" + category("A", 10) + "}");
         QMRegisterNatives();
         TQRegisterNatives();
-        Player::shared()->load();
+        (void)Player::shared()->load();
         engine::Settings::shared().set("partnerDownloadUrl", "http://127.0.0.1:1/vindaro.html");
         m_savedServer = engine::Settings::shared().getString("gameWebServer");
         engine::Settings::shared().set("gameWebServer", "http://127.0.0.1:2/");
@@ -80,7 +80,7 @@ protected:
     int savedStep()
     {
         restart();
-        Player::shared()->load();
+        (void)Player::shared()->load();
         return step();
     }
 

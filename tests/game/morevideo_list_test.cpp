@@ -16,7 +16,7 @@ protected:
     static void writeList(const std::string& json)
     {
         std::string dir = gametest::rootDirectory() + "app/res/static_src";
-        engine::FileUtils::getInstance()->createDirectories(dir);
+        EXPECT_TRUE(engine::FileUtils::getInstance()->createDirectories(dir));
         ASSERT_TRUE(engine::FileUtils::getInstance()->writeFileAtomically(dir + "/more_video", json.data(), json.size()));
     }
 };

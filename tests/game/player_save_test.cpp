@@ -35,7 +35,7 @@ protected:
 
 TEST_F(SaveTest, FirstLaunchThenRoundTripUnderTheDeviceKey)
 {
-    utils::createDirectory(writable() + "res/");
+    EXPECT_TRUE(utils::createDirectory(writable() + "res/"));
     utils::writeFile(writable() + "res/leftover", "w", std::string("old install"));
     Player* player = Player::shared();
     EXPECT_TRUE(player->load());
@@ -72,7 +72,7 @@ TEST_F(SaveTest, FirstLaunchThenRoundTripUnderTheDeviceKey)
 
 TEST_F(SaveTest, UnreadableSaveIsKeptAsideAndThePlayersFilesStay)
 {
-    Player::shared()->load();
+    (void)Player::shared()->load();
     Player::shared()->setPills(120);
     ASSERT_TRUE(Player::shared()->save());
     const std::string original = readBytes(savePath());
@@ -103,37 +103,37 @@ TEST_F(SaveTest, MissingKeysGetDefaultsAndPresentOnesStay)
 
     restart();
     writeSave(R"({"version":"3.2.0"})");
-    Player::shared()->load();
+    (void)Player::shared()->load();
     EXPECT_EQ(Player::shared()->getPills(), 0);
 }
 
 TEST_F(SaveTest, OldSaveGetsTheLegacyDecksAsPlayed)
 {
     writeSave(R"({"version":"1.5","new":["合家欢"],"played":["x"]})");
-    Player::shared()->load();
+    (void)Player::shared()->load();
     const auto& played = Player::shared()->getPlayedChannels();
     EXPECT_EQ(played.size(), 16u);
     EXPECT_EQ(played.front(), "大杂烩");
     EXPECT_EQ(std::count(played.begin(), played.end(), "合家欢"), 0);
     // The save now carries the app's version.
     restart();
-    Player::shared()->load();
+    (void)Player::shared()->load();
     EXPECT_EQ(Player::shared()->getPlayedChannels().size(), 16u);
 }
 
 TEST_F(SaveTest, UpgradeRemovesStaleDownloadsOnlyWhenTheAppIsNewer)
 {
     const std::string app = gametest::rootDirectory() + "app/res/update/";
-    utils::createDirectory(gametest::rootDirectory() + "app/res/");
-    utils::createDirectory(app);
+    EXPECT_TRUE(utils::createDirectory(gametest::rootDirectory() + "app/res/"));
+    EXPECT_TRUE(utils::createDirectory(app));
     utils::writeFile(app + "local_resources.cfg", "w", std::string("{\"version\":5}"));
-    engine::FileUtils::getInstance()->createDirectories(writable() + "res/update/");
+    EXPECT_TRUE(engine::FileUtils::getInstance()->createDirectories(writable() + "res/update/"));
     utils::writeFile(writable() + "res/update/local_resources.cfg", "w", std::string("{\"version\":4}"));
     writeTable(writable() + "res/static/channels.qjs", "[]");
     writeSave(R"({"version":"3.1.0"})");
     EXPECT_EQ(Player::shared()->getBundleResourceVersion(), 5);
     EXPECT_EQ(Player::shared()->getDownloadResourceVersion(), 4);
-    Player::shared()->load();
+    (void)Player::shared()->load();
     EXPECT_FALSE(exists(writable() + "res/update/local_resources.cfg"));
     EXPECT_FALSE(exists(writable() + "res/static/channels.qjs"));
     EXPECT_EQ(Player::shared()->getDownloadResourceVersion(), 0);
@@ -155,7 +155,7 @@ TEST_F(SaveTest, VersionNumbers)
 
 TEST_F(SaveTest, PlayedListGrowsOncePerDeck)
 {
-    Player::shared()->load();
+    (void)Player::shared()->load();
     for (const char* name : {"合家欢", "合家欢", "Abc", "aBC"})
         Player::shared()->removeNewChannel(name);
     EXPECT_EQ(Player::shared()->getPlayedChannels(), (std::vector<std::string>{"合家欢", "Abc"}));
@@ -163,7 +163,7 @@ TEST_F(SaveTest, PlayedListGrowsOncePerDeck)
 
 TEST_F(SaveTest, RoundCountersOfCustomDecksCannotTouchOtherSettings)
 {
-    Player::shared()->load();
+    (void)Player::shared()->load();
     engine::UserDefault* defaults = engine::UserDefault::getInstance();
     defaults->setIntegerForKey("LaunchedNum", 3);
     EXPECT_EQ(Player::roundCounterKey("合家欢"), "合家欢");

@@ -39,7 +39,7 @@ protected:
         category += "}";
         writeTables(channels, category);
         MetaData::shared()->setBlackListClearedHandler([this] { ++m_clearedEvents; });
-        Player::shared()->load();
+        (void)Player::shared()->load();
     }
 
     // Words per category (the remark names it).
@@ -118,7 +118,7 @@ TEST_F(PickingTest, ShortCategoryIsClearedFromTheBlackListOnce)
         EXPECT_NE(q.word, "L1");
     // The clearing was saved at once.
     restart();
-    Player::shared()->load();
+    (void)Player::shared()->load();
     EXPECT_EQ(Player::shared()->getBlackList(), std::vector<std::string>{"L1"});
 }
 

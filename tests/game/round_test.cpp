@@ -31,7 +31,7 @@ protected:
         writeTables(R"([{"name":"大","order":0,"price":-1,"category":[["A",1]]},
                         {"name":"单","order":1,"price":-1,"category":[["O",1]]}])",
                     "{\"A\":" + category("A", 60) + ",\"O\":" + category("O", 1) + "}");
-        Player::shared()->load();
+        (void)Player::shared()->load();
         Player::shared()->statisticPlayedRound("大");
         PlayRound::shared()->setSponsoredWordSource(&m_sponsor);
     }

@@ -20,7 +20,7 @@ protected:
         GameTest::SetUp();
         writeTables(R"([{"name":"动物世界","order":0,"price":-1,"category":[["A",1]]}])",
                     "{\"A\":" + category("A", 10) + "}");
-        Player::shared()->load();
+        (void)Player::shared()->load();
         m_mission = ShareMission::create();
         m_mission->setDelegate(&m_log);
     }
@@ -76,7 +76,7 @@ TEST_F(ShareMissionTest, AcceptShareClaimAndTheMissionsAreDone)
     // Every change was saved.
     m_mission.reset();
     restart();
-    Player::shared()->load();
+    (void)Player::shared()->load();
     EXPECT_EQ(state(), TQShareMissionStateAllDone);
     EXPECT_EQ(status(), TQShareMissionStatusNotAccepted);
 }

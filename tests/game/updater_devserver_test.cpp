@@ -54,7 +54,7 @@ protected:
         const std::string dir = gametest::rootDirectory() + "package/";
         gametest::removeTree(dir);
         for (const char* sub : {"", "res/", "res/static/", "res/image/"})
-            utils::createDirectory(dir + sub);
+            EXPECT_TRUE(utils::createDirectory(dir + sub));
         utils::writeFile(dir + "package.json", "wb",
                          "{\"version\":" + std::to_string(version)
                              + ",\"size\":\"20KB\",\"new_cards\":[{\"name\":\"派对\",\"url\":\"u\",\"channelTag\":2}]}");

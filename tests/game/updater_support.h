@@ -121,8 +121,8 @@ protected:
         m_savedApiServer = engine::Settings::shared().getString("gameApiServer");
         UpdateManager::destroyInstance();
         // What the updater's constructor makes, for files a test puts there first.
-        utils::createDirectory(gametest::writable() + "res/");
-        utils::createDirectory(updatePath());
+        EXPECT_TRUE(utils::createDirectory(gametest::writable() + "res/"));
+        EXPECT_TRUE(utils::createDirectory(updatePath()));
     }
     void TearDown() override
     {

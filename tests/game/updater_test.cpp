@@ -126,8 +126,8 @@ TEST_F(UpdaterTest, AsksWithTheLocalVersionFromTheWritableCopyThenTheAppsCopy)
         if (c.writableCopy)
             utils::writeFile(localCfg(), "wb", c.writableCopy);
         if (c.appCopy) {
-            utils::createDirectory(rootDirectory() + "app/res/");
-            utils::createDirectory(rootDirectory() + "app/res/update/");
+            EXPECT_TRUE(utils::createDirectory(rootDirectory() + "app/res/"));
+            EXPECT_TRUE(utils::createDirectory(rootDirectory() + "app/res/update/"));
             utils::writeFile(rootDirectory() + "app/res/update/local_resources.cfg", "wb", c.appCopy);
         }
         m_queries.clear();
@@ -313,7 +313,7 @@ TEST_F(UpdaterTest, AFileBeforeItsFolderFailsUnlessTheFolderExists)
     EXPECT_FALSE(exists(localCfg()));
 
     // The package stayed; with the folder there the next try installs it.
-    utils::createDirectory(writable() + "res/fresh/");
+    EXPECT_TRUE(utils::createDirectory(writable() + "res/fresh/"));
     m_recorder = UpdateRecorder();
     install(package, md5(package));
     EXPECT_EQ(m_recorder.events.back(), "success 2");
@@ -323,7 +323,7 @@ TEST_F(UpdaterTest, AFileBeforeItsFolderFailsUnlessTheFolderExists)
 TEST_F(UpdaterTest, AnUnrecordableVersionIsNotReportedAsInstalled)
 {
     // A folder where the version file should go makes the write fail.
-    utils::createDirectory(localCfg());
+    EXPECT_TRUE(utils::createDirectory(localCfg()));
     const std::string package = basicPackage();
     install(package, md5(package));
     EXPECT_EQ(m_recorder.events.back(), "error 5");
