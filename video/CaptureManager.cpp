@@ -20,7 +20,7 @@ CaptureManager* CaptureManager::shared()
 {
     if (!g_shared) {
         g_shared = new CaptureManager();
-        g_shared->init();
+        (void)g_shared->init(); // always succeeds: nothing in it can fail
     }
     return g_shared;
 }
@@ -77,7 +77,11 @@ bool CaptureManager::start()
         m_recorder = VideoRecorderAndroid::create();
         if (m_recorder) {
             m_recorder->retain();
-            m_recorder->startRecording();
+            // The recorder logged why; the round goes on without a recording.
+            if (m_recorder->startRecording() < 0) {
+                m_recorder->release();
+                m_recorder = nullptr;
+            }
         }
     }
     setIsPaused(true);

@@ -28,7 +28,7 @@ public:
 
     static CaptureManager* shared();
     ~CaptureManager() override;
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
 
     virtual PreviewLayer* getPreview() const { return m_preview; }
     virtual void setPreview(PreviewLayer* preview);

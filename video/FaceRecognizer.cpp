@@ -60,9 +60,10 @@ bool FaceRecognizer::init(FaceRecognizerDelegate* delegate)
     m_delegate = delegate;
     engine::FileUtils* files = engine::FileUtils::getInstance();
     m_modelDirectory = files->getWritablePath() + "faceRecognize/";
-    utils::createDirectory(m_modelDirectory);
     const std::string model = m_modelDirectory + kModelFile;
-    if (!utils::fileExistsAtPath(model)) {
+    if (!utils::createDirectory(m_modelDirectory)) {
+        engine::log("cannot create %s", m_modelDirectory.c_str());
+    } else if (!utils::fileExistsAtPath(model)) {
         // Without the model the detector finds nothing and the round gets
         // the default avatar.
         std::vector<unsigned char> bytes;
@@ -238,10 +239,10 @@ std::string FaceRecognizer::saveFacePicture(engine::Image* picture)
         return {};
     const std::string directory = engine::FileUtils::getInstance()->getWritablePath() + "face";
     if (!QMPathExists(directory.c_str())) {
-        QMPathCreate(directory.c_str());
         // The Java side creates it on a phone; here it may not be there.
-        if (!QMPathExists(directory.c_str()))
-            utils::createDirectory(directory);
+        const bool made = QMPathCreate(directory.c_str()) && QMPathExists(directory.c_str());
+        if (!made && !utils::createDirectory(directory))
+            return {};
     }
 
     // Two faces saved in the same millisecond must not share a file.

@@ -43,9 +43,9 @@ public:
 
     // Makes the model directory, copies the model into it from the app's
     // resources when it is missing, and resets the round's face count.
-    static FaceRecognizer* create(FaceRecognizerDelegate* delegate = nullptr);
+    [[nodiscard]] static FaceRecognizer* create(FaceRecognizerDelegate* delegate = nullptr);
     ~FaceRecognizer() override;
-    virtual bool init(FaceRecognizerDelegate* delegate);
+    [[nodiscard]] virtual bool init(FaceRecognizerDelegate* delegate);
 
     // Not retained: a delegate that goes before the recognizer clears it.
     void setDelegate(FaceRecognizerDelegate* delegate) { m_delegate = delegate; }

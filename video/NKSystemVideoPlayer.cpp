@@ -11,7 +11,7 @@ NKSystemVideoPlayer* NKSystemVideoPlayer::shared()
 {
     static NKSystemVideoPlayer* instance = [] {
         auto* player = new NKSystemVideoPlayer();
-        player->init();
+        (void)player->init(); // always succeeds: nothing in it can fail
         NKSystemVideoPlayerRegisterNatives();
         return player;
     }();

@@ -21,7 +21,7 @@ public:
     NKSystemVideoPlayer(const NKSystemVideoPlayer&) = delete;
     NKSystemVideoPlayer& operator=(const NKSystemVideoPlayer&) = delete;
 
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
     virtual NKSystemVideoPlayerDelegate* getDelegate() const { return m_delegate; }
     virtual void setDelegate(NKSystemVideoPlayerDelegate* delegate) { m_delegate = delegate; }
     virtual engine::String* getVideoTag() const { return m_videoTag; }

@@ -21,5 +21,5 @@ public:
     static engine::GLProgram* getBlurShader(const engine::Point& pixelSize, const engine::Point& direction, int radius,
                                             const float* weights);
     // A sprite showing the blurred texture (autoreleased); null on failure.
-    static engine::Sprite* create(engine::Texture2D* texture, int radius, int step);
+    [[nodiscard]] static engine::Sprite* create(engine::Texture2D* texture, int radius, int step);
 };

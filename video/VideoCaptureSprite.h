@@ -11,7 +11,7 @@ class VideoPlayer;
 // with "CaptureVideoImageSuccess" on the rendering thread.
 class VideoCaptureSprite : public engine::Node {
 public:
-    static VideoCaptureSprite* createWithVideoPlayer(VideoPlayer* player, const std::string& path);
+    [[nodiscard]] static VideoCaptureSprite* createWithVideoPlayer(VideoPlayer* player, const std::string& path);
     ~VideoCaptureSprite() override;
 
     // One detached thread that grabs the picture at that time.

@@ -27,13 +27,13 @@ public:
     // so at most one frame texture is cached at a time.
     static constexpr const char* kFrameTextureKey = "_VIDEO_FRAME_TEXTURE";
 
-    static VideoFrameExtractor* create();
+    [[nodiscard]] static VideoFrameExtractor* create();
     ~VideoFrameExtractor() override;
 
     // True when the file opened and its video decoder is ready. The path goes
     // through the engine's file utilities. A file without a video stream is
     // refused.
-    bool initWithVideoPath(const std::string& path);
+    [[nodiscard]] bool initWithVideoPath(const std::string& path);
     // The RGBA picture of output width x height and the converter to it.
     void setupScaler();
     // Reads until one video frame has been decoded; false at the end of the

@@ -1,6 +1,7 @@
 #include "video/VideoManager.h"
 
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/Image.h"
 #include "framework/QMConfig.h"
@@ -56,7 +57,7 @@ VideoManager* VideoManager::shared()
 {
     if (!g_shared) {
         g_shared = new VideoManager();
-        g_shared->init();
+        (void)g_shared->init(); // always succeeds: nothing in it can fail
     }
     return g_shared;
 }
@@ -230,7 +231,9 @@ void VideoManager::initMemoryVideoAndImageWithDelegate(VideoManagerDelegate* del
             m_albumList.push_back(album + name);
 
     const std::string thumbnails = engine::FileUtils::getInstance()->getWritablePath() + "VideoMemoryTemp/";
-    engine::FileUtils::getInstance()->createDirectories(thumbnails);
+    // Without the folder the tiles show no pictures; the list is still made.
+    if (!engine::FileUtils::getInstance()->createDirectories(thumbnails))
+        engine::log("cannot create %s", thumbnails.c_str());
     for (std::size_t i = 0; i < m_albumList.size(); ++i) {
         host::CallResult result = host::JavaBridge::shared().callStatic(kGameActivity, "getImageFromDCIMVideo",
                                                                         kThumbnailSignature, {m_albumList[i]});

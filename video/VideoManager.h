@@ -26,7 +26,7 @@ public:
     static VideoManager* shared();
 
     ~VideoManager() override;
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
 
     virtual const std::string& getVideoUrl() const { return m_videoUrl; }
     virtual void setVideoUrl(std::string url) { m_videoUrl = std::move(url); }

@@ -20,7 +20,7 @@ public:
     enum class EventType { PLAYING = 0, PAUSED = 1, STOPPED = 2, COMPLETED = 3 };
     using EventCallback = std::function<void(engine::Ref* sender, EventType event)>;
 
-    static VideoPlayer* create();
+    [[nodiscard]] static VideoPlayer* create();
     ~VideoPlayer() override;
 
     virtual void setFileName(const std::string& path);

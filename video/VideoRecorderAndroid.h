@@ -46,17 +46,17 @@ public:
     // The round's recording: VideoManager's recording path and camera frame
     // size. Null only when the libraries offer neither the MP4 nor the MPEG
     // program-stream container.
-    static VideoRecorderAndroid* create();
+    [[nodiscard]] static VideoRecorderAndroid* create();
     // The same recorder for any file and frame size.
-    static VideoRecorderAndroid* create(const std::string& path, int width, int height);
+    [[nodiscard]] static VideoRecorderAndroid* create(const std::string& path, int width, int height);
 
     ~VideoRecorderAndroid() override;
 
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
 
     // Opens the file (replacing it) and writes the header; the libraries'
     // result, negative on failure (the recorder has then ended).
-    int startRecording();
+    [[nodiscard]] int startRecording();
     // One camera frame of w x h x 4 bytes with its capture time.
     void appendVideoSample(const unsigned char* frameBuffer, std::uint32_t timeMs);
     // One microphone buffer of exactly getAudioFrameSize() stereo samples,

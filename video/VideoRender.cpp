@@ -24,7 +24,7 @@ namespace {
 
 constexpr const char* kLastFrame = "record_LastFrame";
 
-GLProgram* loadProgram(const char* vertex, const char* fragment)
+[[nodiscard]] GLProgram* loadProgram(const char* vertex, const char* fragment)
 {
     GLProgram* program = GLProgram::createWithFiles(vertex, fragment);
     if (program)

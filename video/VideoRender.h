@@ -22,9 +22,9 @@ class VideoAvatarLayer;
 // pass after each frame and turns "record_LastFrame" into the stop flag.
 class VideoRender : public engine::Ref, public FaceRecognizerDelegate {
 public:
-    static VideoRender* create();
+    [[nodiscard]] static VideoRender* create();
     ~VideoRender() override;
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
 
     virtual PreviewLayer* getPreview() const { return m_preview; }
     virtual void setPreview(PreviewLayer* preview);

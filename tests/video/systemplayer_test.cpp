@@ -31,12 +31,12 @@ protected:
         RenderTest::SetUp();
         m_host.install();
         m_player = NKSystemVideoPlayer::shared();
-        m_player->init();
+        EXPECT_TRUE(m_player->init());
         NKSystemVideoPlayerRegisterNatives();
     }
     void TearDown() override
     {
-        m_player->init();
+        EXPECT_TRUE(m_player->init());
         m_host.uninstall();
         host::JavaBridge::shared().unregisterNative(NKSystemVideoPlayer::kJavaClass, "onVideoPlayFinished");
         RenderTest::TearDown();
