@@ -13,10 +13,10 @@ class GameProgressBar;
 // the recording program on every node.
 class AnimationLayer : public VideoAvatarLayer {
 public:
-    static AnimationLayer* create();
+    [[nodiscard]] static AnimationLayer* create();
     AnimationLayer() = default;
     ~AnimationLayer() override;
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     virtual GameProgressBar* getProgressBar() const { return m_progressBar; }
     virtual void setProgressBar(GameProgressBar* bar);

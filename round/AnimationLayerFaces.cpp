@@ -44,7 +44,8 @@ static GameAvatar* newAvatar(AnimationLayer* layer, int index, int& design)
         return nullptr;
     avatar->setScale(0.9f);
     design = randomDesign();
-    avatar->initAvatarByIndex(design);
+    if (!avatar->initAvatarByIndex(design))
+        return nullptr;
     avatar->setPosition(FaceRecognizer::getAvatarPos(index));
     if (auto* listener = dynamic_cast<GameAvatarDelegate*>(layer->getParent()))
         avatar->setDelegate(listener);

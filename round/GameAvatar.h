@@ -27,12 +27,12 @@ public:
         Laugh, StarGroup, PillGroup, PlateA, PlateB, Plant1, Plant2, Heart, Count
     };
 
-    static GameAvatar* create();
-    bool init() override;
+    [[nodiscard]] static GameAvatar* create();
+    [[nodiscard]] bool init() override;
 
     // False for a design out of range or when its body or head picture is
     // missing.
-    bool initAvatarByIndex(int design);
+    [[nodiscard]] bool initAvatarByIndex(int design);
     void loadDefaultFace();
     void addFaceToHead(engine::Node* face);
     void addStageFaceToHead(engine::Node* node);

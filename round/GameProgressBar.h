@@ -11,8 +11,8 @@ class Sprite;
 // face riding on its filling edge that shows the round's mood.
 class GameProgressBar : public engine::Node {
 public:
-    static GameProgressBar* create();
-    bool init() override;
+    [[nodiscard]] static GameProgressBar* create();
+    [[nodiscard]] bool init() override;
 
     void setTotalLenth(float seconds) { m_totalLength = seconds; }
     float getTotalLenth() const { return m_totalLength; }

@@ -9,8 +9,8 @@ class LedLayer : public engine::Layer {
 public:
     static constexpr int kFirstBulbTag = 100;
 
-    static LedLayer* create();
-    bool init() override;
+    [[nodiscard]] static LedLayer* create();
+    [[nodiscard]] bool init() override;
 
     int getBulbCount() const { return m_bulbCount; }
     bool getPhase() const { return m_phase; }

@@ -13,8 +13,8 @@ class LabelTTF;
 // frame width; on screen it stays hidden.
 class OverlayLayer : public engine::Layer {
 public:
-    static OverlayLayer* create();
-    bool init() override;
+    [[nodiscard]] static OverlayLayer* create();
+    [[nodiscard]] bool init() override;
 
     void onReady();
     void onReadyCountDown(int n);

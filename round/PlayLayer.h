@@ -38,9 +38,9 @@ public:
     };
     enum Pose { PoseNone = 0, PoseUpright = 1, PoseDown = 2, PoseUp = 3 };
 
-    static PlayLayer* create(const std::string& deckName, bool trial);
-    static PlayLayer* createWithModel(Card* card);
-    static PlayLayer* createTeachMode();
+    [[nodiscard]] static PlayLayer* create(const std::string& deckName, bool trial);
+    [[nodiscard]] static PlayLayer* createWithModel(Card* card);
+    [[nodiscard]] static PlayLayer* createTeachMode();
 
     PlayLayer() = default;
     ~PlayLayer() override;
@@ -90,9 +90,9 @@ public:
     const std::vector<GameAvatar*>& getAvatars() const { return m_avatars; }
 
 private:
-    bool initWithDeck(const std::string& deckName, bool trial, Card* card);
-    bool initTeachMode();
-    bool initColourLayer();
+    [[nodiscard]] bool initWithDeck(const std::string& deckName, bool trial, Card* card);
+    [[nodiscard]] bool initTeachMode();
+    [[nodiscard]] bool initColourLayer();
     engine::LabelTTF* addLabel(const char* text, float size, bool shadow, int z = 0);
     engine::Node* _createPreview();
     engine::Node* addBorder();

@@ -19,8 +19,8 @@ public:
     static constexpr int kShareTag = 0;
     static constexpr int kCancelTag = 1;
 
-    static ShareYoukuLayer* create();
-    bool init() override;
+    [[nodiscard]] static ShareYoukuLayer* create();
+    [[nodiscard]] bool init() override;
 
     void setEventFunction(EventFunction function) { m_event = std::move(function); }
     void showIn(std::function<void()> then);

@@ -17,8 +17,8 @@ class UploadProgressLayerDelegate;
 // delegate how the upload ended.
 class UploadProgressLayer : public PopupWindow {
 public:
-    static UploadProgressLayer* createWithText(const std::string& text);
-    bool initWithText(const std::string& text);
+    [[nodiscard]] static UploadProgressLayer* createWithText(const std::string& text);
+    [[nodiscard]] bool initWithText(const std::string& text);
 
     virtual UploadProgressLayerDelegate* getDelegate() const { return m_delegate; }
     virtual void setDelegate(UploadProgressLayerDelegate* delegate) { m_delegate = delegate; }

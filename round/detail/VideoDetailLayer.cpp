@@ -111,7 +111,8 @@ VideoDetailLayer::VideoDetailLayer()
     isBack = false;
     VideoCaptureSprite::setLeavingQuery([] { return isBack.load(); });
     m_previewImageCachePath = QMStringFromFormat("%u/", QMGetCurrentTimeMS());
-    FileUtils::getInstance()->createDirectories(FileUtils::getInstance()->getWritablePath() + m_previewImageCachePath);
+    if (!FileUtils::getInstance()->createDirectories(FileUtils::getInstance()->getWritablePath() + m_previewImageCachePath))
+        engine::log("cannot create the preview folder %s", m_previewImageCachePath.c_str());
     m_shareCorrectNum = PlayRound::shared()->getCorrectCnt();
 }
 

@@ -62,15 +62,15 @@ public:
     // Set once a detail screen is being left; read by the frame grabs.
     static std::atomic<bool> isBack;
 
-    static VideoDetailLayer* create();
+    [[nodiscard]] static VideoDetailLayer* create();
     // For a video of the gallery's album (the memories screen): its path,
     // its saved record, the correct count of its round and its clip list
     // (lent; null for none).
-    static VideoDetailLayer* createWithSavedVideo(const std::string& path, const VideoInfo& record,
+    [[nodiscard]] static VideoDetailLayer* createWithSavedVideo(const std::string& path, const VideoInfo& record,
                                                   int shareCorrectNum, std::vector<SliceVideoInfo>* clips);
     VideoDetailLayer();
     ~VideoDetailLayer() override;
-    bool init() override;
+    [[nodiscard]] bool init() override;
     void onEnter() override;
     void onExit() override;
     bool touchBegan(engine::Touch* touch) override;

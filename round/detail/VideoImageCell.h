@@ -8,7 +8,7 @@ class VideoDetailLayer;
 // time. A picture grabbed later for that time replaces the loading text.
 class VideoImageCell : public engine::TableViewCell {
 public:
-    static VideoImageCell* create(VideoDetailLayer* screen);
+    [[nodiscard]] static VideoImageCell* create(VideoDetailLayer* screen);
     ~VideoImageCell() override;
 
     float getImageIndex() const { return m_imageIndex; }

@@ -17,8 +17,8 @@ public:
     using EventFunction = std::function<void(engine::Ref* sender, EventType event)>;
     static constexpr int kNextTag = 0;
 
-    static AdVideoLayer* create();
-    bool init() override;
+    [[nodiscard]] static AdVideoLayer* create();
+    [[nodiscard]] bool init() override;
 
     void setEventFunction(EventFunction function) { m_event = std::move(function); }
     void showIn(std::function<void()> completion);

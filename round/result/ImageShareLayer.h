@@ -22,8 +22,8 @@ public:
     static constexpr int kPhotoWidth = 640;
     static constexpr int kPhotoHeight = 1136;
 
-    static ImageShareLayer* create(int correctCount, int score, const std::string& comment);
-    bool init(int correctCount, int score, const std::string& comment);
+    [[nodiscard]] static ImageShareLayer* create(int correctCount, int score, const std::string& comment);
+    [[nodiscard]] bool init(int correctCount, int score, const std::string& comment);
 
     // Not owned.
     virtual ImageShareLayerDelegate* getDelegate() const { return m_delegate; }

@@ -17,8 +17,8 @@ class ProgressLayerDelegate;
 // its close button cancels. It swallows every touch while open.
 class ProgressLayer : public engine::Layer {
 public:
-    static ProgressLayer* create();
-    bool init() override;
+    [[nodiscard]] static ProgressLayer* create();
+    [[nodiscard]] bool init() override;
     void onEnter() override;
     bool touchBegan(engine::Touch*) override { return true; }
 

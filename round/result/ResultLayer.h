@@ -69,9 +69,9 @@ public:
     static constexpr float kLabelGap = 5;
     static constexpr float kFadeBand = 15;
 
-    static ResultLayer* create();
+    [[nodiscard]] static ResultLayer* create();
     ~ResultLayer() override;
-    bool init() override;
+    [[nodiscard]] bool init() override;
     void onEnter() override;
     void onExit() override;
 

@@ -14,7 +14,7 @@ class SelectChannelLayer : public engine::Layer {
 public:
     static constexpr int kTouchPriority = -128;
 
-    static SelectChannelLayer* create(bool vertically);
+    [[nodiscard]] static SelectChannelLayer* create(bool vertically);
 
     virtual bool getVertically() const { return m_vertically; }
     virtual void setVertically(bool vertically) { m_vertically = vertically; }
@@ -22,7 +22,7 @@ public:
     virtual SelectChannelLayerDelegate* getDelegare() const { return m_delegate; }
     virtual void setDelegare(SelectChannelLayerDelegate* delegate) { m_delegate = delegate; }
 
-    bool init() override;
+    [[nodiscard]] bool init() override;
     void onEnter() override;
     bool touchBegan(engine::Touch* touch) override;
 

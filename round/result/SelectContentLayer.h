@@ -14,8 +14,8 @@ class SelectContentLayerDelegate;
 // It swallows every touch; one outside the panel closes it.
 class SelectContentLayer : public engine::Layer {
 public:
-    static SelectContentLayer* create();
-    bool init() override;
+    [[nodiscard]] static SelectContentLayer* create();
+    [[nodiscard]] bool init() override;
     bool touchBegan(engine::Touch* touch) override;
 
     // Not owned.

@@ -11,9 +11,9 @@
 // Results come back through the bridges' listeners, never through here.
 class ShareManager : public engine::Ref {
 public:
-    static ShareManager* create();
+    [[nodiscard]] static ShareManager* create();
 
-    virtual bool init() { return true; }
+    [[nodiscard]] virtual bool init() { return true; }
     virtual ShareTag getCurShareChannel() const { return m_channel; }
     virtual void setCurShareChannel(ShareTag channel) { m_channel = channel; }
 

@@ -20,8 +20,8 @@ public:
     using EventFunction = std::function<void(engine::Ref* sender, EventType event)>;
     static constexpr int kCloseTag = 1;
 
-    static ShareQrCodeLayer* create();
-    bool init() override;
+    [[nodiscard]] static ShareQrCodeLayer* create();
+    [[nodiscard]] bool init() override;
     bool touchBegan(engine::Touch*) override { return true; }
 
     void setEventFunction(EventFunction function) { m_event = std::move(function); }

@@ -67,7 +67,7 @@ protected:
     }
     void TearDown() override
     {
-        QMShare::shared()->init();
+        EXPECT_TRUE(QMShare::shared()->init());
         TQVinDaro::destroyInstance();
         TQWeibo::destroyInstance();
         MissionManager::destroyInstance();

@@ -284,7 +284,7 @@ TEST_F(VideoDetailUploadTest, TheSavedRecordLearnsTheUploadOnlyFromAFileThatPars
 {
     startServer();
     const std::string file = engine::FileUtils::getInstance()->getWritablePath() + "videoInfo/information.json";
-    engine::FileUtils::getInstance()->createDirectories(engine::FileUtils::getInstance()->getWritablePath() + "videoInfo/");
+    EXPECT_TRUE(engine::FileUtils::getInstance()->createDirectories(engine::FileUtils::getInstance()->getWritablePath() + "videoInfo/"));
     auto read = [&file] {
         std::ifstream in(file);
         std::stringstream text;
