@@ -11,9 +11,9 @@ class Sprite;
 // (very first launch) or the cover. No buttons, no touches.
 class AndroidLaunchScene : public engine::Scene {
 public:
-    static AndroidLaunchScene* create();
+    [[nodiscard]] static AndroidLaunchScene* create();
 
-    bool init() override;
+    [[nodiscard]] bool init() override;
     void onEnterTransitionDidFinish() override;
 
     void showSecondSplash(float dt);

@@ -21,9 +21,9 @@ public:
     static constexpr const char* kDefaultScaleKey = "default_scale";
     static constexpr const char* kDefaultActionKey = "default_action";
 
-    static CloudsNode* create(TQCloudDepth depth, float width);
+    [[nodiscard]] static CloudsNode* create(TQCloudDepth depth, float width);
 
-    virtual bool initWithDepth(TQCloudDepth depth, float width);
+    [[nodiscard]] virtual bool initWithDepth(TQCloudDepth depth, float width);
 
     // Every cloud to scale 0.
     void hide();

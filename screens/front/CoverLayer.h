@@ -19,9 +19,9 @@ class CoverLayer : public engine::Layer {
 public:
     static constexpr int kExitLayerZ = 200;
 
-    static CoverLayer* create();
+    [[nodiscard]] static CoverLayer* create();
 
-    bool init() override;
+    [[nodiscard]] bool init() override;
     void onEnter() override;
     void onExit() override;
 

@@ -64,11 +64,11 @@ public:
     static void setFeaturedPanelHooks(FeaturedPanelHooks hooks);
     static const FeaturedPanelHooks& gameFeaturedPanel();
 
-    static CoverMenuLayer* create();
+    [[nodiscard]] static CoverMenuLayer* create();
 
     CoverMenuLayer() = default;
     ~CoverMenuLayer() override;
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     virtual bool getShowPreAct() const { return m_showPreAct; }
     virtual void setShowPreAct(bool show) { m_showPreAct = show; }

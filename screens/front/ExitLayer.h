@@ -19,9 +19,9 @@ public:
     static constexpr int kShowInTag = 10;
     static constexpr int kShowOutTag = 11;
 
-    static ExitLayer* create();
+    [[nodiscard]] static ExitLayer* create();
 
-    bool init() override;
+    [[nodiscard]] bool init() override;
     void keyBackClicked() override;
 
     void showIn();

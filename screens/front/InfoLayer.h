@@ -17,11 +17,11 @@ class InfoLayer : public QMLayer {
 public:
     static constexpr int kBackButtonTag = 5;
 
-    static InfoLayer* create();
+    [[nodiscard]] static InfoLayer* create();
 
     InfoLayer() = default;
     ~InfoLayer() override;
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     virtual InfoLayerDelegate* getDelegate() const { return m_delegate; }
     virtual void setDelegate(InfoLayerDelegate* delegate) { m_delegate = delegate; }

@@ -18,9 +18,9 @@ public:
     static constexpr const char* kHasLaunchedKey = "hasLaunched";
 
     static engine::Scene* scene();
-    static IntroLayer* create();
+    [[nodiscard]] static IntroLayer* create();
 
-    bool init() override;
+    [[nodiscard]] bool init() override;
     void onEnter() override;
 
     static bool isFirstLaunching();

@@ -15,9 +15,9 @@ class Sprite;
 // land.
 class MainBackgroundLayer : public engine::Layer {
 public:
-    static MainBackgroundLayer* create();
+    [[nodiscard]] static MainBackgroundLayer* create();
 
-    bool init() override;
+    [[nodiscard]] bool init() override;
     void onEnter() override;
 
     // The ghosts fade in; the completion runs when the last has.

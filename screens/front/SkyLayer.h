@@ -16,9 +16,9 @@ class StarsNode;
 // stars and lanterns and two bands of clouds, each moving at its own rate.
 class SkyLayer : public QMLayer {
 public:
-    static SkyLayer* create(float width);
+    [[nodiscard]] static SkyLayer* create(float width);
 
-    virtual bool initWithWidth(float width);
+    [[nodiscard]] virtual bool initWithWidth(float width);
 
     // The delay is not used.
     void runShowIn(float delay, std::function<void()> completion);

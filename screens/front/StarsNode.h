@@ -23,9 +23,9 @@ public:
     static constexpr int kStringTag = 0;
     static constexpr int kStarTag = 1;
 
-    static StarsNode* createWithStarSize(TQStarSize size, float width);
+    [[nodiscard]] static StarsNode* createWithStarSize(TQStarSize size, float width);
 
-    virtual bool initWithStarSize(TQStarSize size, float width);
+    [[nodiscard]] virtual bool initWithStarSize(TQStarSize size, float width);
 
     // Every item up to half the window's height.
     void hide();

@@ -21,9 +21,9 @@ class StoryLayer : public engine::Layer {
 public:
     static constexpr int kPanelCount = 5;
 
-    static StoryLayer* create();
+    [[nodiscard]] static StoryLayer* create();
 
-    bool init() override;
+    [[nodiscard]] bool init() override;
     void onEnter() override;
 
     void setDelegate(GameStoryFinishDelegate* delegate) { m_delegate = delegate; }

@@ -6,7 +6,7 @@
 // it comes to rest, then keeps it inside the view's limits.
 class StoryTableView : public engine::TableView {
 public:
-    static StoryTableView* create(engine::TableViewDataSource* dataSource, const engine::Size& viewSize,
+    [[nodiscard]] static StoryTableView* create(engine::TableViewDataSource* dataSource, const engine::Size& viewSize,
                                   engine::Node* container = nullptr);
 
     void setMoveStepX(float step) { m_moveStepX = step; }

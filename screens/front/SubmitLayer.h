@@ -13,9 +13,9 @@ class SubmitLayerDelegate;
 // to the listener.
 class SubmitLayer : public engine::Layer {
 public:
-    static SubmitLayer* create();
+    [[nodiscard]] static SubmitLayer* create();
 
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     virtual SubmitLayerDelegate* getDelegate() const { return m_delegate; }
     virtual void setDelegate(SubmitLayerDelegate* delegate) { m_delegate = delegate; }

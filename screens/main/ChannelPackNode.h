@@ -19,15 +19,15 @@ public:
         kOnlineDeck = 5,
     };
 
-    static ChannelPackNode* createWithChannelName(const std::string& name);
-    static ChannelPackNode* createWithChannelName(const std::string& name, const std::string& coverURL,
+    [[nodiscard]] static ChannelPackNode* createWithChannelName(const std::string& name);
+    [[nodiscard]] static ChannelPackNode* createWithChannelName(const std::string& name, const std::string& coverURL,
                                                   const std::string& coverSize);
-    static ChannelPackNode* createWithModel(Card* card);
+    [[nodiscard]] static ChannelPackNode* createWithModel(Card* card);
 
-    virtual bool initWithChannelName(const std::string& name);
-    virtual bool initWithChannelName(const std::string& name, const std::string& coverURL,
+    [[nodiscard]] virtual bool initWithChannelName(const std::string& name);
+    [[nodiscard]] virtual bool initWithChannelName(const std::string& name, const std::string& coverURL,
                                      const std::string& coverSize);
-    virtual bool initWithModel(Card* card);
+    [[nodiscard]] virtual bool initWithModel(Card* card);
 
     // Flies the card from the window's centre to its home point, or back.
     void runShowIn(bool instant, float delay);

@@ -19,9 +19,9 @@ public:
     static constexpr int kCustomPackTagBase = 200;
     static constexpr int kNoList = 10;
 
-    static ChannelsLayer* create();
+    [[nodiscard]] static ChannelsLayer* create();
     ~ChannelsLayer() override;
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     void updateTargetDict(int list);
     void updatePackState(float seconds);

@@ -60,9 +60,9 @@ public:
     // it once at start.
     static void registerWithMainScene();
 
-    static MainLayer* create();
+    [[nodiscard]] static MainLayer* create();
     ~MainLayer() override;
-    bool init() override;
+    [[nodiscard]] bool init() override;
     void onEnter() override;
     void onExit() override;
     void onEnterTransitionDidFinish() override;

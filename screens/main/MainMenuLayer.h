@@ -60,8 +60,8 @@ public:
     using PopupFactory = std::function<engine::Node*(MainMenuLayer* host)>;
     static void setPopupFactory(int tag, PopupFactory factory);
 
-    static MainMenuLayer* create();
-    bool init() override;
+    [[nodiscard]] static MainMenuLayer* create();
+    [[nodiscard]] bool init() override;
     void onEnter() override;
     void onExit() override;
     void update(float dt) override;

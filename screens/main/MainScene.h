@@ -19,11 +19,11 @@ public:
     static bool hasMainLayerFactory();
 
     // Null when initialisation fails.
-    static MainScene* createWithCoverLayer();
-    static MainScene* createWithMainLayer();
+    [[nodiscard]] static MainScene* createWithCoverLayer();
+    [[nodiscard]] static MainScene* createWithMainLayer();
 
-    virtual bool initWithCoverLayer();
-    virtual bool initWithMainLayer();
+    [[nodiscard]] virtual bool initWithCoverLayer();
+    [[nodiscard]] virtual bool initWithMainLayer();
 
     // Null while the scene holds the cover.
     MainLayer* getMainLayer() const { return m_mainLayer; }

@@ -18,8 +18,8 @@ enum TQPackCoverTagType : int {
 // tag (new, online or lock).
 class PackCover : public QMLayer {
 public:
-    static PackCover* createWithPackNode(ChannelPackNode* card);
-    virtual bool initWithPackNode(ChannelPackNode* card);
+    [[nodiscard]] static PackCover* createWithPackNode(ChannelPackNode* card);
+    [[nodiscard]] virtual bool initWithPackNode(ChannelPackNode* card);
 
     void updateUI();
     void setIsNew(bool isNew);

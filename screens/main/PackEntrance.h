@@ -48,9 +48,9 @@ public:
         kTimeItemTag = 200, // 200, 201, 202
     };
 
-    static PackEntrance* createWithChannelPack(ChannelPackNode* deckCard);
+    [[nodiscard]] static PackEntrance* createWithChannelPack(ChannelPackNode* deckCard);
 
-    virtual bool initWithChannelPack(ChannelPackNode* deckCard);
+    [[nodiscard]] virtual bool initWithChannelPack(ChannelPackNode* deckCard);
     virtual bool getIsFront() const { return m_isFront; }
     virtual void setIsFront(bool front) { m_isFront = front; }
     virtual ChannelPackNode* getPackNode() const { return m_packNode; }

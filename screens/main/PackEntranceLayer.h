@@ -20,8 +20,8 @@ class PackEntranceLayer : public QMLayer, public engine::EditBoxDelegate {
 public:
     static constexpr int kNameMaxLength = 12;
 
-    static PackEntranceLayer* create();
-    bool init() override;
+    [[nodiscard]] static PackEntranceLayer* create();
+    [[nodiscard]] bool init() override;
 
     virtual PackEntranceLayerDelegate* getDelegate() const { return m_delegate; }
     virtual void setDelegate(PackEntranceLayerDelegate* delegate) { m_delegate = delegate; }

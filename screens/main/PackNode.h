@@ -12,7 +12,7 @@ public:
     static constexpr float kDragThreshold = 10.0f;
     static constexpr int kTouchPriority = 4;
 
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     // Against the touch node's rectangle, scaled.
     virtual bool isTouchInside(engine::Touch* touch);

@@ -18,9 +18,9 @@ public:
     static constexpr int kDefaultPrice = 250;
 
     // Null when the layer cannot be built.
-    static CardUnlockLayer* create(int price = kDefaultPrice);
+    [[nodiscard]] static CardUnlockLayer* create(int price = kDefaultPrice);
 
-    bool initWithPrice(int price);
+    [[nodiscard]] bool initWithPrice(int price);
 
     void setEventFunction(EventFunction function) { m_eventFunction = std::move(function); }
     void showIn(std::function<void()> completion);

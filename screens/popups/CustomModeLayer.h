@@ -30,9 +30,9 @@ public:
     enum Tag : int { kLibraryTag = 0, kBackTag = 1, kDoneTag = 2 };
     static constexpr int kMaxCharacters = 15;
 
-    static CustomModeLayer* create();
+    [[nodiscard]] static CustomModeLayer* create();
 
-    bool init() override;
+    [[nodiscard]] bool init() override;
     void update(float dt) override;
 
     void setEventFunction(EventFunction function) { m_eventFunction = std::move(function); }

@@ -14,9 +14,9 @@ public:
     enum Tag : int { kBackTag = 1, kUploadTag = 2, kPillsTag = 3 };
     static constexpr int kDebugPills = 1500;
 
-    static DebugMenuLayer* create();
+    [[nodiscard]] static DebugMenuLayer* create();
 
-    bool init() override;
+    [[nodiscard]] bool init() override;
     void onEnter() override;
     void onClick(engine::Ref* sender, engine::Control::EventType event);
 

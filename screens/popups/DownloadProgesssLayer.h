@@ -24,9 +24,9 @@ public:
     using EventFunction = std::function<void(engine::Ref* sender, EventType event)>;
     static constexpr int kCloseTag = 1;
 
-    static DownloadProgesssLayer* create();
+    [[nodiscard]] static DownloadProgesssLayer* create();
 
-    bool init() override;
+    [[nodiscard]] bool init() override;
     void update(float dt) override;
 
     void setEventFunction(EventFunction function) { m_eventFunction = std::move(function); }

@@ -18,9 +18,9 @@ class FunctionLayer : public QMLayer, public QMShareDelegate {
 public:
     enum Tag : int { kRecommendTag = 1, kFeedbackTag = 2, kRateTag = 3, kReturnTag = 4 };
 
-    static FunctionLayer* create();
+    [[nodiscard]] static FunctionLayer* create();
 
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     FunctionLayerDelegate* getDelegate() const { return m_delegate; }
     void setDelegate(FunctionLayerDelegate* delegate) { m_delegate = delegate; }

@@ -17,9 +17,9 @@ public:
     static constexpr int kFramesBeforeCompletion = 20;
 
     // Null when the scene cannot be built.
-    static LoadingScene* create(std::function<void()> completion);
+    [[nodiscard]] static LoadingScene* create(std::function<void()> completion);
 
-    bool initWithCompletion(std::function<void()> completion);
+    [[nodiscard]] bool initWithCompletion(std::function<void()> completion);
     void onEnterTransitionDidFinish() override;
     void update(float dt) override;
 

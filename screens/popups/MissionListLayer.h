@@ -28,9 +28,9 @@ public:
     enum Tag : int { kCloseTag = 0, kTutorialTag = 1, kPraiseTag = 2, kRecommendTag = 3 };
     static constexpr int kRows = 3;
 
-    static MissionListLayer* create();
+    [[nodiscard]] static MissionListLayer* create();
 
-    bool init() override;
+    [[nodiscard]] bool init() override;
     void update(float dt) override;
 
     void setEventFunction(EventFunction function) { m_eventFunction = std::move(function); }

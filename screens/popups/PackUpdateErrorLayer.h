@@ -19,9 +19,9 @@ public:
     using EventFunction = std::function<void(engine::Ref* sender, EventType event)>;
     enum Tag : int { kRetryLaterTag = 1, kRetryTag = 2 };
 
-    static PackUpdateErrorLayer* create();
+    [[nodiscard]] static PackUpdateErrorLayer* create();
 
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     void setEventFunction(EventFunction function) { m_eventFunction = std::move(function); }
     void showIn(std::function<void()> completion) override;

@@ -24,7 +24,7 @@ class Sprite;
 // never reaches the shelf below.
 class PackUpdateScrollView : public engine::ScrollView {
 public:
-    static PackUpdateScrollView* create(const engine::Size& viewSize);
+    [[nodiscard]] static PackUpdateScrollView* create(const engine::Size& viewSize);
     void registerWithTouchDispatcher() override;
 };
 
@@ -49,9 +49,9 @@ public:
     // text "name" and "url" are skipped.
     static Offer readOffer(const rapidjson::Value& reply);
 
-    static PackUpdateLayer* create();
+    [[nodiscard]] static PackUpdateLayer* create();
 
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     void setEventFunction(EventFunction function) { m_eventFunction = std::move(function); }
     void showIn(std::function<void()> completion) override;

@@ -25,7 +25,7 @@ class CustomTableViewCell : public engine::TableViewCell {
 public:
     static constexpr int kWordTag = 100;
     static constexpr int kDeleteTag = 101;
-    static CustomTableViewCell* create() { return engine::createAutoreleased<CustomTableViewCell>(); }
+    [[nodiscard]] static CustomTableViewCell* create() { return engine::createAutoreleased<CustomTableViewCell>(); }
 };
 
 // "我的题库": the words of the custom deck selected on the shelf, in a table;
@@ -40,10 +40,10 @@ public:
     using EventFunction = std::function<void(engine::Ref* sender, EventType event)>;
     static constexpr int kCloseTag = 0;
 
-    static QuestionLibraryLayer* create();
+    [[nodiscard]] static QuestionLibraryLayer* create();
 
     ~QuestionLibraryLayer() override;
-    bool init() override;
+    [[nodiscard]] bool init() override;
     void update(float dt) override;
 
     void setEventFunction(EventFunction function) { m_eventFunction = std::move(function); }

@@ -16,7 +16,7 @@ class RandCardLayer : public engine::Layer {
 public:
     static constexpr int kCardTag = 1111;
 
-    static RandCardLayer* create();
+    [[nodiscard]] static RandCardLayer* create();
 
     void onEnter() override;
     bool touchBegan(engine::Touch* touch) override;

@@ -21,9 +21,9 @@ class UnlockCardPrompt : public engine::LayerColor {
 public:
     static constexpr int kTag = 100;
 
-    static UnlockCardPrompt* create();
+    [[nodiscard]] static UnlockCardPrompt* create();
 
-    bool init() override;
+    [[nodiscard]] bool init() override;
     void onEnter() override;
     bool touchBegan(engine::Touch* touch) override;
 

@@ -19,9 +19,9 @@ public:
     static constexpr int kRewardPills = 10;
     static constexpr int kRewardedSharesADay = 3;
 
-    static FriendsImageShareLayer* create();
+    [[nodiscard]] static FriendsImageShareLayer* create();
 
-    bool init() override;
+    [[nodiscard]] bool init() override;
     void onEnter() override;
     void onExit() override;
 

@@ -35,10 +35,10 @@ public:
     static constexpr const char* kShareFile = "tempShareFile.png";
 
     static engine::Scene* scene();
-    static FriendsScene* create();
+    [[nodiscard]] static FriendsScene* create();
 
     ~FriendsScene() override;
-    bool init() override;
+    [[nodiscard]] bool init() override;
     void onEnter() override;
 
     // face strip

@@ -20,7 +20,7 @@ class StageAvatar : public engine::Layer {
 public:
     static constexpr float kContentScale = 0.65f;
 
-    static StageAvatar* create();
+    [[nodiscard]] static StageAvatar* create();
 
     void onEnter() override;
 

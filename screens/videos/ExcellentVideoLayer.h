@@ -28,10 +28,10 @@ public:
     static constexpr int kBackTag = 113;
     static constexpr const char* kListPath = "go/rgn/vindaro/ffcc/jcvideodata.php";
 
-    static ExcellentVideoLayer* create();
+    [[nodiscard]] static ExcellentVideoLayer* create();
 
     ~ExcellentVideoLayer() override;
-    bool init() override;
+    [[nodiscard]] bool init() override;
     void onEnter() override;
 
     virtual void onSaveFinish(const char*) {}

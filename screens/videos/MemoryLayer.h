@@ -64,9 +64,9 @@ public:
     static constexpr int kPickerZ = 300;
     static constexpr int kTouchPriority = -128;
 
-    static MemoryLayer* create();
+    [[nodiscard]] static MemoryLayer* create();
     ~MemoryLayer() override;
-    bool init() override;
+    [[nodiscard]] bool init() override;
     void onEnter() override;
     void onExit() override;
     bool touchBegan(engine::Touch*) override { return true; }

@@ -24,10 +24,10 @@ public:
     static constexpr int kFreshPlayerState = 2;
     static constexpr float kFreshPlayerWait = 4.5f;
 
-    static MoreVideoLayer* create();
+    [[nodiscard]] static MoreVideoLayer* create();
 
     ~MoreVideoLayer() override;
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     virtual MoreVideoLayerDelegate* getDelegate() const { return m_delegate; }
     virtual void setDelegate(MoreVideoLayerDelegate* delegate) { m_delegate = delegate; }

@@ -21,10 +21,10 @@ public:
     static constexpr float kTapInches = 0.04375f;
 
     // Null when the cover cannot be shown.
-    static VideoNode* createWithVideoData(const VideoData& data, engine::Ref* target, engine::SEL_MenuHandler selector);
+    [[nodiscard]] static VideoNode* createWithVideoData(const VideoData& data, engine::Ref* target, engine::SEL_MenuHandler selector);
 
     ~VideoNode() override;
-    bool initWithVideoData(const VideoData& data, engine::Ref* target, engine::SEL_MenuHandler selector);
+    [[nodiscard]] bool initWithVideoData(const VideoData& data, engine::Ref* target, engine::SEL_MenuHandler selector);
 
     engine::Ref* getTarget() const { return m_target; }
     engine::SEL_MenuHandler getSelector() const { return m_selector; }

@@ -20,7 +20,7 @@ protected:
     {
         ScreensTest::SetUp();
         scene = runScene();
-        Player::shared()->load();
+        (void)Player::shared()->load();
     }
     PackEntrance* open(ChannelPackNode* deck, int type)
     {

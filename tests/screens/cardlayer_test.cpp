@@ -36,7 +36,7 @@ protected:
     {
         ScreensTest::SetUp();
         scene = runScene();
-        Player::shared()->load();
+        (void)Player::shared()->load();
         shelf = Node::create();
         shelf->setPosition(Point(0, 320));
         scene->addChild(shelf);

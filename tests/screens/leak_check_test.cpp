@@ -56,7 +56,7 @@ protected:
         bridge.registerStatic(kActivity, "getVideoHeight", kStringSignature,
                               [](const std::vector<host::Value>&) { return host::Value(std::to_string(kVideoHeight)); });
         VideoManager::resetVideoSize();
-        Player::shared()->load();
+        (void)Player::shared()->load();
         // Past the first round's tutorial.
         Player::shared()->setFreshPlayerState(TQFreshPlayerStateTutorialDone);
         MissionManager::getInstance()->setFriendFaceNum(0);

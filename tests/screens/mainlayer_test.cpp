@@ -42,7 +42,7 @@ protected:
     void SetUp() override
     {
         ScreensTest::SetUp();
-        Player::shared()->load();
+        (void)Player::shared()->load();
         MissionManager::getInstance()->setFriendFaceNum(0);
         MissionManager::getInstance()->setRightQuestionNum(0);
         MainLayer::registerWithMainScene();

@@ -61,7 +61,7 @@ protected:
     void SetUp() override
     {
         ScreensTest::SetUp();
-        Player::shared()->load();
+        (void)Player::shared()->load();
         MainLayer::setShowGuide();
         MainLayer::registerWithMainScene();
         MainScene* hub = MainScene::createWithMainLayer();

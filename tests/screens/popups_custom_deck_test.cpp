@@ -27,7 +27,7 @@ protected:
     {
         ScreensTest::SetUp();
         Player* player = Player::shared();
-        player->load();
+        (void)player->load();
         player->save(); // a later start must not be a first launch, which clears the decks
         Card deck;
         deck.name = "我的卡";
@@ -91,7 +91,7 @@ TEST_F(WordEntry, ConfirmedWordsJoinTheDeckAreSavedAndCounted)
     EXPECT_THAT(getMessageBoxHistory(), ::testing::IsEmpty());
 
     Player::destroyInstance();
-    Player::shared()->load();
+    (void)Player::shared()->load();
     Player::shared()->loadCustomCardsAndFiles();
     ASSERT_NE(deck(), nullptr);
     EXPECT_EQ(deck()->getQuestions().size(), 3u) << "saved at once";
@@ -196,7 +196,7 @@ TEST_F(Library, DeletingRemovesTheWordSavesAndReloads)
     EXPECT_EQ(library->getCountLabel()->getString(), "(你已经编辑了0个词，请不要停止创作!)");
 
     Player::destroyInstance();
-    Player::shared()->load();
+    (void)Player::shared()->load();
     Player::shared()->loadCustomCardsAndFiles();
     EXPECT_TRUE(deck()->getQuestions().empty()) << "saved at once";
 }

@@ -30,7 +30,7 @@ protected:
     {
         ScreensTest::SetUp();
         scene = runScene();
-        Player::shared()->load();
+        (void)Player::shared()->load();
     }
     ChannelsLayer* makeShelf()
     {
