@@ -9,6 +9,6 @@ namespace app {
 // The result screen of a made-up round of three words, for opening the video
 // detail screen without playing (./play --showcase detail). The round's
 // recording and word-time file are whatever the data root holds.
-engine::Scene* createDetailShowcase();
+[[nodiscard]] engine::Scene* createDetailShowcase();
 
 } // namespace app

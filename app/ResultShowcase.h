@@ -8,6 +8,6 @@ namespace app {
 
 // The main screen handed a scored round at once (./play --showcase result),
 // so the result screen and its sharing can be looked at without playing.
-engine::Scene* createResultShowcase();
+[[nodiscard]] engine::Scene* createResultShowcase();
 
 } // namespace app

@@ -24,7 +24,7 @@ public:
     DesktopVideoView& operator=(const DesktopVideoView&) = delete;
 
     // A new view's index; its creation is reported on the main loop.
-    int create();
+    [[nodiscard]] int create();
     void remove(int index);
     void setRect(int index, int left, int top, int width, int height);
     void setUrl(int index, int source, const std::string& url);

@@ -24,7 +24,7 @@ public:
     static SpriteButton* create(Ref* target, float pressedScale)
     {
         auto* button = new SpriteButton();
-        button->initWithSize(Size(80, 40), -128, target, qmtouch_selector(Clicks::onClick), pressedScale);
+        EXPECT_TRUE(button->initWithSize(Size(80, 40), -128, target, qmtouch_selector(Clicks::onClick), pressedScale));
         button->autorelease();
         Sprite* sprite = Sprite::create();
         sprite->setPosition(Point(40, 20));

@@ -58,7 +58,7 @@ protected:
         auto backend = std::make_unique<engine::RecordingAudioBackend>();
         m_audio = backend.get();
         engine::AudioEngine::getInstance()->setBackend(std::move(backend));
-        QMSound::shared()->init();
+        EXPECT_TRUE(QMSound::shared()->init());
         m_audio->clearCalls();
     }
     void TearDown() override
