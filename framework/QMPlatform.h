@@ -13,7 +13,7 @@ public:
     // The current implementation, or null when none was made yet.
     static QMPlatformImpl* peek();
     // Destroys the current one, makes impl current (taking ownership) and
-    // initialises it.
+    // initialises it; one whose init fails is dropped.
     static void setPlatformImpl(QMPlatformImpl* impl);
 
 private:

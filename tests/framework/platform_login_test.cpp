@@ -46,6 +46,13 @@ TEST_F(PlatformTest, SharedIsOneAndroidImplementation)
     EXPECT_STREQ(platform->getUserNickName(), "暂时没有名字");
 }
 
+TEST_F(PlatformTest, AnImplementationThatCannotStartIsDropped)
+{
+    QMPlatform::setPlatformImpl(new QMPlatformImpl()); // the base init says no
+    EXPECT_EQ(QMPlatform::peek(), nullptr);
+    EXPECT_NE(dynamic_cast<QMPlatformAndroid*>(QMPlatform::shared()), nullptr);
+}
+
 TEST_F(PlatformTest, LoginChainSendsItsCommandsThenWaitsForTheAnswer)
 {
     struct Case {
