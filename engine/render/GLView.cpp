@@ -2,11 +2,10 @@
 
 #include "engine/platform/Log.h"
 #include "engine/render/EglPbufferBackend.h"
+#include "engine/render/GL.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/SdlWindowBackend.h"
 #include "engine/render/VertexStream.h"
-
-#include <GLES2/gl2.h>
 
 #include <cstdlib>
 #include <cstring>

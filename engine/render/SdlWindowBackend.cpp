@@ -1,8 +1,7 @@
 #include "engine/render/SdlWindowBackend.h"
 
-#include <GLES2/gl2.h>
-
 #include "engine/platform/Log.h"
+#include "engine/render/GL.h"
 
 #include <SDL2/SDL.h>
 

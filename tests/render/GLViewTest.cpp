@@ -1,8 +1,8 @@
 #include "RenderTestSupport.h"
 
+#include "engine/render/GL.h"
 #include "engine/render/GLView.h"
 
-#include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
