@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/render/GLContextBackend.h"
+#include "engine/render/backends/GLContextBackend.h"
 
 struct SDL_Window;
 

@@ -1,4 +1,4 @@
-#include "engine/render/SdlWindowBackend.h"
+#include "engine/render/backends/SdlWindowBackend.h"
 
 #include "engine/input/WindowEvent.h"
 #include "engine/platform/Log.h"

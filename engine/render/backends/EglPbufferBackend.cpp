@@ -1,4 +1,4 @@
-#include "engine/render/EglPbufferBackend.h"
+#include "engine/render/backends/EglPbufferBackend.h"
 
 #include "engine/platform/Log.h"
 #include "engine/render/GL.h"
