@@ -2,18 +2,14 @@
 
 namespace engine {
 
-ActionEase::~ActionEase()
-{
-    if (m_inner)
-        m_inner->release();
-}
+ActionEase::~ActionEase() = default;
 
 bool ActionEase::initWithAction(ActionInterval* action)
 {
     if (!action)
         return false;
     ActionInterval::initWithDuration(action->getDuration());
-    assignRetained(m_inner, action);
+    m_inner = action;
     return true;
 }
 

@@ -12,18 +12,13 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times)
     return autoreleaseIfInit(repeat, repeat->initWithAction(action, times));
 }
 
-Repeat::~Repeat()
-{
-    if (m_inner)
-        m_inner->release();
-}
+Repeat::~Repeat() = default;
 
 bool Repeat::initWithAction(FiniteTimeAction* action, unsigned times)
 {
     if (!action)
         return false;
     ActionInterval::initWithDuration(action->getDuration() * static_cast<float>(times));
-    action->retain();
     m_inner = action;
     m_times = times;
     return true;

@@ -10,18 +10,13 @@ RepeatForever* RepeatForever::create(ActionInterval* action)
     return autoreleaseIfInit(repeat, repeat->initWithAction(action));
 }
 
-RepeatForever::~RepeatForever()
-{
-    if (m_inner)
-        m_inner->release();
-}
+RepeatForever::~RepeatForever() = default;
 
 bool RepeatForever::initWithAction(ActionInterval* action)
 {
     if (!action)
         return false;
     ActionInterval::initWithDuration(action->getDuration());
-    action->retain();
     m_inner = action;
     return true;
 }

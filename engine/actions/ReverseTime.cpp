@@ -10,18 +10,13 @@ ReverseTime* ReverseTime::create(FiniteTimeAction* action)
     return autoreleaseIfInit(reverse, reverse->initWithAction(action));
 }
 
-ReverseTime::~ReverseTime()
-{
-    if (m_inner)
-        m_inner->release();
-}
+ReverseTime::~ReverseTime() = default;
 
 bool ReverseTime::initWithAction(FiniteTimeAction* action)
 {
     if (!action)
         return false;
     ActionInterval::initWithDuration(action->getDuration());
-    action->retain();
     m_inner = action;
     return true;
 }

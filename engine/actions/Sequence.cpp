@@ -19,20 +19,13 @@ Sequence* Sequence::createWithTwoActions(FiniteTimeAction* first, FiniteTimeActi
     return autoreleaseIfInit(sequence, sequence->initWithTwoActions(first, second));
 }
 
-Sequence::~Sequence()
-{
-    for (FiniteTimeAction* action : m_actions)
-        if (action)
-            action->release();
-}
+Sequence::~Sequence() = default;
 
 bool Sequence::initWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second)
 {
     if (!first || !second)
         return false;
     ActionInterval::initWithDuration(first->getDuration() + second->getDuration());
-    first->retain();
-    second->retain();
     m_actions[0] = first;
     m_actions[1] = second;
     return true;

@@ -57,11 +57,7 @@ ScrollView* ScrollView::create(const Size& viewSize, Node* container)
 
 ScrollView::ScrollView() = default;
 
-ScrollView::~ScrollView()
-{
-    if (m_container)
-        m_container->release();
-}
+ScrollView::~ScrollView() = default;
 
 bool ScrollView::init() { return initWithViewSize(Size(200, 200), nullptr); }
 
@@ -78,7 +74,7 @@ bool ScrollView::initWithViewSize(const Size& viewSize, Node* container)
     container->ignoreAnchorPointForPosition(true);
     container->setAnchorPoint(Point::ZERO);
     container->setPosition(Point::ZERO);
-    assignRetained(m_container, container);
+    m_container = container;
     setViewSize(viewSize);
 
     m_touchMode = TouchMode::OneByOne;
@@ -148,7 +144,7 @@ void ScrollView::setContainer(Node* container)
     container->setPosition(Point::ZERO);
     if (m_container)
         m_container->removeFromParentAndCleanup(true);
-    assignRetained(m_container, container);
+    m_container = container;
     addChild(m_container);
 }
 
