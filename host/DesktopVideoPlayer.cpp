@@ -17,10 +17,7 @@ namespace {
 constexpr const char* kTimerKey = "systemVideoEnd";
 }
 
-DesktopVideoPlayer::DesktopVideoPlayer() : m_timer(new Timer())
-{
-    m_timer->release(); // the RefPtr holds the only reference
-}
+DesktopVideoPlayer::DesktopVideoPlayer() : m_timer(engine::RefPtr<Timer>::adopt(new Timer())) {}
 
 DesktopVideoPlayer::~DesktopVideoPlayer()
 {
