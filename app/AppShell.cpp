@@ -137,7 +137,6 @@ AppShell::~AppShell()
     if (m_view) {
         engine::attachViewToDirector(nullptr);
         m_view->end();
-        m_view->release();
     }
 }
 
@@ -179,7 +178,6 @@ bool AppShell::open()
         std::fprintf(stderr, "no OpenGL ES 2.0 context could be made\n");
         return false;
     }
-    m_view->retain();
     engine::attachViewToDirector(m_view);
     // Headless runs log message boxes; a window draws them.
     if (!m_view->isHeadless())

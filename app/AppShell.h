@@ -2,6 +2,7 @@
 
 #include "app/InputScript.h"
 #include "app/MessageBoxOverlay.h"
+#include "engine/base/Ref.h"
 
 #include <functional>
 #include <memory>
@@ -71,7 +72,7 @@ private:
     std::string screenshotPath(const std::string& name) const;
 
     ShellOptions m_options;
-    engine::GLView* m_view = nullptr;
+    engine::RefPtr<engine::GLView> m_view;
     std::function<void(int, int)> m_start;
     std::function<void()> m_background;
     std::function<void()> m_foreground;

@@ -51,21 +51,18 @@ MTNotificationQueue::~MTNotificationQueue()
 {
     if (auto* director = engine::Director::peekInstance())
         director->getScheduler()->unscheduleSelector(schedule_selector(MTNotificationQueue::postNotifications), this);
-    for (auto& entry : m_notifications)
-        if (entry.second)
-            entry.second->release();
 }
 
 void MTNotificationQueue::addToNotificationQueue(const std::string& name, engine::Ref* object)
 {
     engine::Ref* copy = object ? object->copy() : nullptr;
     std::lock_guard<std::recursive_mutex> lock(queueMutex());
-    m_notifications.emplace_back(name, copy);
+    m_notifications.emplace_back(name, engine::RefPtr<engine::Ref>::adopt(copy));
 }
 
 void MTNotificationQueue::postNotifications(float)
 {
-    std::vector<std::pair<std::string, engine::Ref*>> batch;
+    std::vector<std::pair<std::string, engine::RefPtr<engine::Ref>>> batch;
     {
         std::lock_guard<std::recursive_mutex> lock(queueMutex());
         batch.swap(m_notifications);
@@ -73,8 +70,6 @@ void MTNotificationQueue::postNotifications(float)
     auto* center = engine::NotificationCenter::getInstance();
     for (auto& entry : batch) {
         center->postNotification(entry.first, entry.second);
-        if (entry.second)
-            entry.second->release();
     }
 }
 

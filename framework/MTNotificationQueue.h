@@ -31,5 +31,5 @@ private:
     MTNotificationQueue();
     ~MTNotificationQueue() override;
 
-    std::vector<std::pair<std::string, engine::Ref*>> m_notifications;
+    std::vector<std::pair<std::string, engine::RefPtr<engine::Ref>>> m_notifications;
 };

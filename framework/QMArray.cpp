@@ -3,5 +3,5 @@
 QMArray::QMArray()
 {
     m_type = QMDataTypeArray;
-    m_array = new engine::Array();
+    m_array = engine::RefPtr<engine::Array>::adopt(new engine::Array());
 }

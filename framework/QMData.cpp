@@ -40,17 +40,17 @@ std::int32_t truncateToInt(double value)
     return static_cast<std::int32_t>(value);
 }
 
-engine::Array* shareElements(const engine::Array* source)
+engine::RefPtr<engine::Array> shareElements(const engine::Array* source)
 {
-    auto* array = new engine::Array();
+    auto array = engine::RefPtr<engine::Array>::adopt(new engine::Array());
     array->addObjectsFromArray(source);
     return array;
 }
 
-engine::Dictionary* copyValues(const engine::Dictionary* source)
+engine::RefPtr<engine::Dictionary> copyValues(const engine::Dictionary* source)
 {
     // The engine dictionary's copy copies each value with its own copy().
-    return static_cast<engine::Dictionary*>(source->copy());
+    return engine::RefPtr<engine::Dictionary>::adopt(static_cast<engine::Dictionary*>(source->copy()));
 }
 
 } // namespace
@@ -101,7 +101,7 @@ QMData::QMData(const std::vector<int>& numbers)
 {
     init();
     m_type = QMDataTypeArray;
-    m_array = new engine::Array();
+    m_array = engine::RefPtr<engine::Array>::adopt(new engine::Array());
     for (int number : numbers) {
         auto* element = new QMData(static_cast<std::int32_t>(number));
         m_array->addObject(element);
@@ -123,7 +123,7 @@ QMData::QMData(const QMData& other) : engine::Ref()
         m_dict = copyValues(other.m_dict);
 }
 
-QMData::~QMData() { releaseMembers(); }
+QMData::~QMData() { std::free(m_string); }
 
 QMData& QMData::operator=(const QMData& other)
 {
@@ -132,16 +132,16 @@ QMData& QMData::operator=(const QMData& other)
     // Build the new members before letting go of the old ones: the source
     // may be one of our own elements, kept alive only by them.
     char* string = other.m_string ? duplicateText(other.m_string) : nullptr;
-    engine::Array* array = other.m_array ? shareElements(other.m_array) : nullptr;
-    engine::Dictionary* dict = other.m_dict ? copyValues(other.m_dict) : nullptr;
+    engine::RefPtr<engine::Array> array = other.m_array ? shareElements(other.m_array) : nullptr;
+    engine::RefPtr<engine::Dictionary> dict = other.m_dict ? copyValues(other.m_dict) : nullptr;
     std::int32_t type = other.m_type;
     std::int32_t integer = other.m_int;
     double number = other.m_double;
 
     releaseMembers();
     m_string = string;
-    m_array = array;
-    m_dict = dict;
+    m_array = std::move(array);
+    m_dict = std::move(dict);
     m_type = type;
     m_int = integer;
     m_double = number;
@@ -161,13 +161,9 @@ void QMData::init()
 void QMData::releaseMembers()
 {
     std::free(m_string);
-    if (m_array)
-        m_array->release();
-    if (m_dict)
-        m_dict->release();
     m_string = nullptr;
-    m_array = nullptr;
-    m_dict = nullptr;
+    m_array.reset();
+    m_dict.reset();
 }
 
 bool QMData::has(const std::string& key) const

@@ -73,8 +73,8 @@ public:
 
     engine::Ref* copy() const override;
 
-    engine::Array* m_array;
-    engine::Dictionary* m_dict;
+    engine::RefPtr<engine::Array> m_array;
+    engine::RefPtr<engine::Dictionary> m_dict;
     std::int32_t m_int;
     double m_double;
     char* m_string;

@@ -3,7 +3,7 @@
 QMDict::QMDict()
 {
     m_type = QMDataTypeDict;
-    m_dict = new engine::Dictionary();
+    m_dict = engine::RefPtr<engine::Dictionary>::adopt(new engine::Dictionary());
 }
 
 void QMDict::append(const QMData* other)

@@ -19,7 +19,7 @@ bool QMHttp::init()
     if (!engine::Node::init())
         return false;
     if (!m_handle)
-        m_handle = curl_easy_init();
+        m_handle.reset(curl_easy_init());
     m_running = false;
     return true;
 }
@@ -29,7 +29,7 @@ void QMHttp::start()
     if (m_running)
         return;
     if (!m_handle)
-        m_handle = curl_easy_init();
+        m_handle.reset(curl_easy_init());
     m_running = true;
     QMAsync::shared()->RunInMainLoopEveryFrame(this);
     m_worker = std::thread([this] { workerLoop(); });
@@ -45,10 +45,7 @@ void QMHttp::stop()
     // The handle belongs to the worker until it has ended.
     if (m_worker.joinable())
         m_worker.join();
-    if (m_handle) {
-        curl_easy_cleanup(static_cast<CURL*>(m_handle));
-        m_handle = nullptr;
-    }
+    m_handle.reset();
 }
 
 void QMHttp::http(const char* url, const char* body, engine::Ref* target, SEL_QMHttp completion, void* userData,
@@ -106,7 +103,7 @@ void QMHttp::workerLoop()
         }
         request->response.clear();
         request->status = 0;
-        _sendRequest(m_handle, request.get());
+        _sendRequest(m_handle.get(), request.get());
         finish(std::move(request));
     }
 }
@@ -116,10 +113,10 @@ void QMHttp::serveUnqueued(Request* raw)
     std::unique_ptr<Request> request(raw);
     request->response.clear();
     request->status = 0;
-    CURL* handle = curl_easy_init();
-    _sendRequest(handle, request.get());
-    if (handle)
-        curl_easy_cleanup(handle);
+    {
+        const engine::CurlEasyPtr handle(curl_easy_init());
+        _sendRequest(handle.get(), request.get());
+    }
     finish(std::move(request));
 }
 

@@ -3,6 +3,7 @@
 #include "framework/QMAsync.h"
 #include "framework/QMHttpStatus.h"
 
+#include "engine/base/UniqueHandles.h"
 #include "engine/scene/Node.h"
 
 #include <atomic>
@@ -119,6 +120,6 @@ private:
     // Guards the finished queue, the active list, the routes and every
     // request's target once it left the request queue.
     std::mutex m_finishedMutex;
-    void* m_handle = nullptr;
+    engine::CurlEasyPtr m_handle;
     std::atomic<bool> m_running{false};
 };

@@ -22,11 +22,9 @@ const char* pick(const QMData* list)
 
 } // namespace
 
-QMNameGenerator::~QMNameGenerator()
-{
-    if (m_nameFile)
-        m_nameFile->release();
-}
+QMNameGenerator::QMNameGenerator() = default;
+
+QMNameGenerator::~QMNameGenerator() = default;
 
 void QMNameGenerator::init()
 {
@@ -38,12 +36,9 @@ void QMNameGenerator::init()
 bool QMNameGenerator::loadNameFile(const char* path)
 {
     init();
-    if (m_nameFile) {
-        m_nameFile->release();
-        m_nameFile = nullptr;
-    }
+    m_nameFile.reset();
     srand48(static_cast<long>(std::time(nullptr)));
-    m_nameFile = path ? QMDataLoadFromFile(path) : nullptr;
+    m_nameFile = engine::RefPtr<QMData>::adopt(path ? QMDataLoadFromFile(path) : nullptr);
     if (!m_nameFile || m_nameFile->m_type != QMDataTypeDict)
         return false;
     const QMData* file = m_nameFile;

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "engine/base/Ref.h"
+
 class QMData;
 
 // Random personal names (surname then given name) from a JSON name file
 // {"surnames": [...], "male": [...], "female": [...]}.
 class QMNameGenerator {
 public:
-    QMNameGenerator() = default;
+    QMNameGenerator();
     virtual ~QMNameGenerator();
     QMNameGenerator(const QMNameGenerator&) = delete;
     QMNameGenerator& operator=(const QMNameGenerator&) = delete;
@@ -23,7 +25,7 @@ public:
     const char* generateName(int gender) const;
 
 private:
-    QMData* m_nameFile = nullptr;
+    engine::RefPtr<QMData> m_nameFile;
     const QMData* m_surnames = nullptr;
     const QMData* m_male = nullptr;
     const QMData* m_female = nullptr;

@@ -28,9 +28,7 @@ void QMRPC::call(const char* method, QMData* params, engine::Ref* target, SEL_QM
     std::string text = QMDataDump(&request);
 
     auto* record = new QMRPCCallback{target, completion, params, finalTarget, finalCompletion};
-    if (params)
-        params->retain();
-    retain();
+    retain(); // alive until the reply comes
     QMHttp::shared()->http(m_url.c_str(), text.c_str(), this, qmhttp_selector(QMRPC::callback), record, queued,
                            false, timeoutSeconds, progressTarget, progressFunction);
 }
@@ -49,8 +47,6 @@ void QMRPC::callback(QMHttpStatus status, const char* body, int length, void* ra
     }
     if (reply)
         reply->release();
-    if (record->params)
-        record->params->release();
     delete record;
     release();
 }

@@ -17,7 +17,7 @@ using SEL_QMRPC = void (engine::Ref::*)(int status, QMData* reply, QMData* param
 struct QMRPCCallback {
     engine::Ref* target = nullptr;
     SEL_QMRPC completion = nullptr;
-    QMData* params = nullptr; // retained
+    engine::RefPtr<QMData> params;
     engine::Ref* finalTarget = nullptr;
     SEL_QMRPCFinal finalCompletion = nullptr;
 };

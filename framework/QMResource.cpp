@@ -26,13 +26,6 @@ constexpr const char* kVersionFile = "resource.ver";
 constexpr const char* kFileList = "resource.lst";
 constexpr const char* kVersionKey = "version";
 
-void releaseData(QMData*& data)
-{
-    if (data)
-        data->release();
-    data = nullptr;
-}
-
 // The text of a string variant, or null.
 const char* stringOf(const QMData* data)
 {
@@ -71,14 +64,7 @@ QMResource* QMResource::shared()
 
 QMResource::QMResource() = default;
 
-QMResource::~QMResource()
-{
-    releaseData(m_internalList);
-    releaseData(m_cacheList);
-    releaseData(m_remoteList);
-    if (m_filesToFetch)
-        m_filesToFetch->release();
-}
+QMResource::~QMResource() = default;
 
 bool QMResource::init()
 {
@@ -91,22 +77,22 @@ bool QMResource::init()
     }
     files->setSearchPaths({m_cacheDirectory});
 
-    releaseData(m_internalList);
-    m_internalList = QMDataLoadFromFile(kInternalList);
+    m_internalList.reset();
+    m_internalList = engine::RefPtr<QMData>::adopt(QMDataLoadFromFile(kInternalList));
     if (!m_internalList || m_internalList->m_type != QMDataTypeDict) {
-        releaseData(m_internalList);
-        m_internalList = QMDataLoad("{}");
+        m_internalList.reset();
+        m_internalList = engine::RefPtr<QMData>::adopt(QMDataLoad("{}"));
     }
 
-    releaseData(m_cacheList);
+    m_cacheList.reset();
     std::string cachePath = files->fullPathForFilename(kCacheList);
     if (files->isFileExist(cachePath))
-        m_cacheList = QMDataLoadFromFile(cachePath);
+        m_cacheList = engine::RefPtr<QMData>::adopt(QMDataLoadFromFile(cachePath));
     if (!m_cacheList || m_cacheList->m_type != QMDataTypeDict) {
-        releaseData(m_cacheList);
-        m_cacheList = new QMDict();
+        m_cacheList.reset();
+        m_cacheList = engine::RefPtr<QMData>::adopt(new QMDict());
     }
-    releaseData(m_remoteList);
+    m_remoteList.reset();
 
     const QMData* version = entryOf(m_cacheList, kVersionKey);
     m_localVersion = version && version->m_type == QMDataTypeNumber ? version->m_int : 0;
@@ -115,7 +101,7 @@ bool QMResource::init()
     m_updating = false;
     m_spriteFrameFiles.clear();
     if (!m_filesToFetch)
-        m_filesToFetch = new engine::Array();
+        m_filesToFetch = engine::RefPtr<engine::Array>::adopt(new engine::Array());
     m_filesToFetch->removeAllObjects();
     m_baseAddress = engine::Settings::shared().getString("resourceUpdateServer");
     return true;
@@ -211,11 +197,11 @@ void QMResource::onVersion(QMHttpStatus status, const char* body, int, void*)
 
 void QMResource::onFileList(QMHttpStatus status, const char* body, int, void*)
 {
-    releaseData(m_remoteList);
+    m_remoteList.reset();
     if (status == QMHttpStatusDone)
-        m_remoteList = QMDataLoad(body);
+        m_remoteList = engine::RefPtr<QMData>::adopt(QMDataLoad(body));
     if (!m_remoteList || m_remoteList->m_type != QMDataTypeDict) {
-        releaseData(m_remoteList);
+        m_remoteList.reset();
         reportCheck(-2, 0);
         return;
     }

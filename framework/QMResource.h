@@ -63,9 +63,9 @@ private:
     std::string addressFor(const std::string& name) const;
     bool writeCacheFile(const std::string& name, const char* bytes, int length) const;
 
-    QMData* m_internalList = nullptr;
-    QMData* m_cacheList = nullptr;
-    QMData* m_remoteList = nullptr;
+    engine::RefPtr<QMData> m_internalList;
+    engine::RefPtr<QMData> m_cacheList;
+    engine::RefPtr<QMData> m_remoteList;
     std::string m_cacheDirectory;
 
     int m_progress = 0;
@@ -86,6 +86,6 @@ private:
     SEL_QMResourceCheck m_checkCallback = nullptr;
 
     std::map<std::string, SpriteFrameFile> m_spriteFrameFiles;
-    engine::Array* m_filesToFetch = nullptr;
+    engine::RefPtr<engine::Array> m_filesToFetch;
     std::string m_baseAddress;
 };

@@ -36,8 +36,6 @@ QMShare* QMShare::peek()
 
 QMShare::~QMShare()
 {
-    if (m_completionTarget)
-        m_completionTarget->release();
     if (g_share == this)
         g_share = nullptr;
 }
@@ -83,7 +81,7 @@ void QMShare::callDownWx(bool ok)
 
 void QMShare::storeCompletion(engine::Ref* target, engine::SEL_CallFunc completion)
 {
-    engine::assignRetained(m_completionTarget, target);
+    m_completionTarget = target;
     m_completion = target ? completion : nullptr;
 }
 
@@ -114,15 +112,11 @@ void QMShare::onShareSuccess()
 {
     // One answer per request: taken out before the call, so a completion that
     // shares again stores its own.
-    engine::Ref* target = m_completionTarget;
+    engine::RefPtr<engine::Ref> target = std::move(m_completionTarget);
     engine::SEL_CallFunc completion = m_completion;
-    m_completionTarget = nullptr;
     m_completion = nullptr;
-    if (target) {
-        if (completion)
-            (target->*completion)();
-        target->release();
-    }
+    if (target && completion)
+        (target.get()->*completion)();
     if (m_delegate)
         m_delegate->onShareSuccess();
 }

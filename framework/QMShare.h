@@ -55,7 +55,7 @@ private:
     void storeCompletion(engine::Ref* target, engine::SEL_CallFunc completion);
 
     QMShareDelegate* m_shareDelegate = nullptr;
-    engine::Ref* m_completionTarget = nullptr; // retained
+    engine::RefPtr<engine::Ref> m_completionTarget;
     engine::SEL_CallFunc m_completion = nullptr;
     QMMiscDelegate* m_delegate = nullptr;
 };

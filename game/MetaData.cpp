@@ -61,14 +61,14 @@ Question questionFrom(const QMData* word)
     return Question(text(element(word, 0)), text(element(word, 1)), text(element(word, 2)));
 }
 
-[[nodiscard]] QMData* loadTable(const TEA* cipher, const std::string& relative)
+[[nodiscard]] engine::RefPtr<QMData> loadTable(const TEA* cipher, const std::string& relative)
 {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     if (QMData* table = QMDataLoadFromFile(files->getWritablePath() + relative, cipher))
-        return table;
+        return engine::RefPtr<QMData>::adopt(table);
     // Only the app's own copy: the search paths would find the writable one
     // again.
-    return QMDataLoadFromFile(files->getResourceRoot() + relative, cipher);
+    return engine::RefPtr<QMData>::adopt(QMDataLoadFromFile(files->getResourceRoot() + relative, cipher));
 }
 
 void logClearBlackList()
@@ -93,7 +93,7 @@ void MetaData::destroyInstance() { instance().reset(); }
 
 MetaData::MetaData() : m_blackListCleared(logClearBlackList) {}
 
-MetaData::~MetaData() { releaseTables(); }
+MetaData::~MetaData() = default;
 
 bool MetaData::init()
 {
@@ -116,12 +116,8 @@ void MetaData::loadTables()
 
 void MetaData::releaseTables()
 {
-    if (m_channels)
-        m_channels->release();
-    if (m_category)
-        m_category->release();
-    m_channels = nullptr;
-    m_category = nullptr;
+    m_channels.reset();
+    m_category.reset();
     m_cipher.reset();
 }
 
@@ -129,19 +125,11 @@ void MetaData::reload() { loadTables(); }
 
 void MetaData::setChannels(QMData* channels)
 {
-    if (channels)
-        channels->retain();
-    if (m_channels)
-        m_channels->release();
     m_channels = channels;
 }
 
 void MetaData::setCategory(QMData* category)
 {
-    if (category)
-        category->retain();
-    if (m_category)
-        m_category->release();
     m_category = category;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Ref.h"
 #include "game/Question.h"
 
 #include <functional>
@@ -78,8 +79,8 @@ private:
     void releaseTables();
 
     std::unique_ptr<TEA> m_cipher;
-    QMData* m_channels = nullptr;
-    QMData* m_category = nullptr;
+    engine::RefPtr<QMData> m_channels;
+    engine::RefPtr<QMData> m_category;
     std::map<int, std::string> m_channelNameByIndex;
     int m_availableWordCount = 0;
     bool m_isLastDeck = false;

@@ -35,11 +35,9 @@ void MoreVideo::destroyInstance()
     g_moreVideo = nullptr;
 }
 
-MoreVideo::~MoreVideo()
-{
-    if (m_data)
-        m_data->release();
-}
+MoreVideo::MoreVideo() = default;
+
+MoreVideo::~MoreVideo() = default;
 
 bool MoreVideo::init()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Ref.h"
 #include "game/VideoData.h"
 
 #include <vector>
@@ -15,7 +16,7 @@ public:
     static MoreVideo* shared();
     static void destroyInstance();
 
-    MoreVideo() = default;
+    MoreVideo();
     virtual ~MoreVideo();
     MoreVideo(const MoreVideo&) = delete;
     MoreVideo& operator=(const MoreVideo&) = delete;
@@ -31,6 +32,6 @@ public:
     static bool videoDataFormatCheck(QMData* entry);
 
 private:
-    QMData* m_data = nullptr;
+    engine::RefPtr<QMData> m_data;
     std::vector<VideoData> m_videos;
 };

@@ -139,17 +139,11 @@ void Player::destroyInstance() { instance().reset(); }
 
 Player::Player() = default;
 
-Player::~Player()
-{
-    if (m_save)
-        m_save->release();
-}
+Player::~Player() = default;
 
 bool Player::init()
 {
-    if (m_save)
-        m_save->release();
-    m_save = new QMDict();
+    m_save = engine::RefPtr<QMData>::adopt(new QMDict());
     return true;
 }
 
@@ -228,8 +222,7 @@ bool Player::load()
 
     const std::string w = writablePath();
     if (data) {
-        m_save->release();
-        m_save = data;
+        m_save = engine::RefPtr<QMData>::adopt(data);
         m_firstTimeLaunch = false;
         readListsFromSave();
         if (!m_save->has("readAgreement"))
@@ -276,8 +269,7 @@ bool Player::load()
 
 void Player::freshSave()
 {
-    m_save->release();
-    m_save = new QMDict();
+    m_save = engine::RefPtr<QMData>::adopt(new QMDict());
     m_boughtChannels.clear();
     m_playedChannels.clear();
     m_blackList.clear();
@@ -324,8 +316,7 @@ bool Player::hasData()
         data->release();
         return false;
     }
-    m_save->release();
-    m_save = data;
+    m_save = engine::RefPtr<QMData>::adopt(data);
     return m_save->size() > 0;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Ref.h"
 #include "game/Card.h"
 #include "game/SimpleChannel.h"
 #include "game/TQTypes.h"
@@ -167,7 +168,7 @@ private:
     void setBoolValue(const char* key, bool value);
     bool appendVideoRecord(const Json::Value& record);
 
-    QMData* m_save = nullptr;
+    engine::RefPtr<QMData> m_save;
     std::vector<std::string> m_boughtChannels;
     std::vector<std::string> m_newChannels;
     std::vector<std::string> m_playedChannels;

@@ -131,8 +131,6 @@ void TQAd::destroyInstance()
 TQAd::~TQAd()
 {
     QMHttp::shared()->unregisterTarget(this);
-    if (m_data)
-        m_data->release();
     if (g_ad == this)
         g_ad = nullptr;
 }
@@ -151,16 +149,13 @@ bool TQAd::init()
 
 void TQAd::loadDeviceData()
 {
-    if (m_data) {
-        m_data->release();
-        m_data = nullptr;
-    }
+    m_data.reset();
     QMData* table = QMDataLoadFromFile(QMResource::shared()->getCacheFilePath(kDataFile));
     if (table && table->m_type != QMDataTypeDict) {
         table->release();
         table = nullptr;
     }
-    m_data = table;
+    m_data = engine::RefPtr<QMData>::adopt(table);
 }
 
 bool TQAd::saveDeviceData()
@@ -269,9 +264,7 @@ void TQAd::onUpdateDataHandled(QMHttpStatus status, const char* body, int length
         const QMData* cached = member(m_data, kVersion);
         if (!cached || cached->m_type != QMDataTypeString ||
             compareDataVersion(cached->asString(), version->asString()) > 0) {
-            if (m_data)
-                m_data->release();
-            m_data = reply;
+            m_data = engine::RefPtr<QMData>::adopt(reply);
             initData();
         } else {
             reply->release();

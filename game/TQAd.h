@@ -81,7 +81,7 @@ private:
     static bool pictureLoads(const std::string& name);
     static std::vector<QMData*> deckMembers(QMData* table);
 
-    QMData* m_data = nullptr;
+    engine::RefPtr<QMData> m_data;
     std::vector<std::string> m_requiredKeys;
     // The picture being fetched (one at a time).
     std::string m_pendingImg;

@@ -1,113 +1,12 @@
 #include "host/DesktopCamera.h"
 
 #include "host/MainLoop.h"
+#include "host/VideoFileDecoder.h"
 
 #include <cmath>
 #include <cstring>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
-
 namespace host {
-
-// Frames of a picture or video file, scaled to the camera size; a video
-// starts again at its end, a picture is its own every frame.
-class DesktopCamera::Decoder {
-public:
-    ~Decoder()
-    {
-        sws_freeContext(m_scaler);
-        av_frame_free(&m_frame);
-        av_packet_free(&m_packet);
-        avcodec_free_context(&m_codec);
-        avformat_close_input(&m_format);
-    }
-
-    bool open(const std::string& path, int width, int height)
-    {
-        m_width = width;
-        m_height = height;
-        if (avformat_open_input(&m_format, path.c_str(), nullptr, nullptr) < 0)
-            return false;
-        if (avformat_find_stream_info(m_format, nullptr) < 0)
-            return false;
-        m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-        if (m_stream < 0)
-            return false;
-        const AVCodecParameters* parameters = m_format->streams[m_stream]->codecpar;
-        const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
-        if (!decoder)
-            return false;
-        m_codec = avcodec_alloc_context3(decoder);
-        if (!m_codec || avcodec_parameters_to_context(m_codec, parameters) < 0 ||
-            avcodec_open2(m_codec, decoder, nullptr) < 0)
-            return false;
-        m_frame = av_frame_alloc();
-        m_packet = av_packet_alloc();
-        m_last.assign(static_cast<std::size_t>(width) * height * 4, 0);
-        return m_frame && m_packet && decodeNext();
-    }
-
-    const std::vector<std::uint8_t>& next()
-    {
-        decodeNext();
-        return m_last;
-    }
-
-private:
-    bool decodeNext()
-    {
-        for (int rewinds = 0; rewinds < 2;) {
-            int got = avcodec_receive_frame(m_codec, m_frame);
-            if (got == 0) {
-                convert();
-                return true;
-            }
-            if (got != AVERROR(EAGAIN)) {
-                // End of the stream: film it again from the start.
-                ++rewinds;
-                av_seek_frame(m_format, m_stream, 0, AVSEEK_FLAG_BACKWARD);
-                avcodec_flush_buffers(m_codec);
-                continue;
-            }
-            int read = av_read_frame(m_format, m_packet);
-            if (read < 0) {
-                avcodec_send_packet(m_codec, nullptr);
-                continue;
-            }
-            if (m_packet->stream_index == m_stream)
-                avcodec_send_packet(m_codec, m_packet);
-            av_packet_unref(m_packet);
-        }
-        return false;
-    }
-
-    void convert()
-    {
-        m_scaler = sws_getCachedContext(m_scaler, m_frame->width, m_frame->height,
-                                        static_cast<AVPixelFormat>(m_frame->format), m_width, m_height,
-                                        AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-        if (!m_scaler)
-            return;
-        std::uint8_t* planes[4] = {m_last.data(), nullptr, nullptr, nullptr};
-        int strides[4] = {m_width * 4, 0, 0, 0};
-        sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, m_frame->height, planes, strides);
-    }
-
-    AVFormatContext* m_format = nullptr;
-    AVCodecContext* m_codec = nullptr;
-    AVFrame* m_frame = nullptr;
-    AVPacket* m_packet = nullptr;
-    SwsContext* m_scaler = nullptr;
-    int m_stream = -1;
-    int m_width = 0;
-    int m_height = 0;
-    std::vector<std::uint8_t> m_last;
-};
 
 DesktopCamera::DesktopCamera(int width, int height) : m_width(width), m_height(height) {}
 
@@ -118,8 +17,8 @@ DesktopCamera::~DesktopCamera()
 
 bool DesktopCamera::setSource(const std::string& path)
 {
-    auto decoder = std::make_unique<Decoder>();
-    if (path.empty() || !decoder->open(path, m_width, m_height))
+    auto decoder = std::make_unique<VideoFileDecoder>();
+    if (path.empty() || !decoder->open(path, m_width, m_height) || !decoder->next())
         return false;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_decoder = std::move(decoder);
@@ -203,8 +102,14 @@ void DesktopCamera::run()
 std::vector<std::uint8_t> DesktopCamera::nextFrame()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_decoder)
-        return m_decoder->next();
+    if (m_decoder) {
+        // A video starts again at its end; a picture is its own every frame.
+        if (!m_decoder->next()) {
+            m_decoder->seek(0);
+            m_decoder->next();
+        }
+        return m_decoder->rgba();
+    }
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(m_width) * m_height * 4);
     drawScene(rgba, m_started ? elapsedMs() : 0);
     return rgba;

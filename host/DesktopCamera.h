@@ -12,6 +12,8 @@
 
 namespace host {
 
+class VideoFileDecoder;
+
 // The phone's front camera and microphone on this machine. While started it
 // delivers RGBA camera frames of the configured size (a synthetic scene, or
 // a picture or video file decoded with FFmpeg) with their time in ms, and
@@ -58,7 +60,6 @@ public:
     std::vector<std::uint8_t> nextFrame();
 
 private:
-    class Decoder;
     void run();
     std::uint32_t elapsedMs() const;
     std::uint32_t frameTime();
@@ -75,7 +76,7 @@ private:
     std::function<std::uint32_t()> m_clock;
     std::uint32_t m_clockStart = 0;
     std::mutex m_mutex;
-    std::unique_ptr<Decoder> m_decoder;
+    std::unique_ptr<VideoFileDecoder> m_decoder;
     std::int64_t m_sampleCount = 0;
     std::uint32_t m_framesDelivered = 0;
 };

@@ -4,6 +4,8 @@
 #include "host/MainLoop.h"
 #include "host/PngEncoder.h"
 
+#include "engine/base/UniqueHandles.h"
+
 #include <curl/curl.h>
 #include <json/json.h>
 
@@ -121,9 +123,12 @@ void DesktopMedia::runUpload(std::string url, std::string path, std::string toke
     std::string body;
     bool done = false;
     std::error_code ec;
-    CURL* curl = std::filesystem::is_regular_file(path, ec) ? curl_easy_init() : nullptr;
-    if (curl) {
-        curl_mime* form = curl_mime_init(curl);
+    engine::CurlMimePtr formOwner;
+    const engine::CurlEasyPtr curlOwner(std::filesystem::is_regular_file(path, ec) ? curl_easy_init() : nullptr);
+    if (CURL* curl = curlOwner.get()) {
+        // Freed after the handle that sends it.
+        formOwner.reset(curl_mime_init(curl));
+        curl_mime* form = formOwner.get();
         curl_mimepart* part = curl_mime_addpart(form);
         curl_mime_name(part, "token");
         curl_mime_data(part, token.c_str(), CURL_ZERO_TERMINATED);
@@ -146,8 +151,6 @@ void DesktopMedia::runUpload(std::string url, std::string path, std::string toke
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &onProgress);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
         done = curl_easy_perform(curl) == CURLE_OK;
-        curl_easy_cleanup(curl);
-        curl_mime_free(form);
     }
 
     std::string id;

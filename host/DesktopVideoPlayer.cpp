@@ -2,6 +2,7 @@
 
 #include "host/MainLoop.h"
 
+#include "engine/base/UniqueHandles.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
@@ -17,10 +18,7 @@ namespace {
 constexpr const char* kTimerKey = "systemVideoEnd";
 }
 
-DesktopVideoPlayer::DesktopVideoPlayer() : m_timer(new Timer())
-{
-    m_timer->release(); // the RefPtr holds the only reference
-}
+DesktopVideoPlayer::DesktopVideoPlayer() : m_timer(engine::RefPtr<Timer>::adopt(new Timer())) {}
 
 DesktopVideoPlayer::~DesktopVideoPlayer()
 {
@@ -33,10 +31,10 @@ double DesktopVideoPlayer::durationOf(const std::string& path)
     AVFormatContext* format = nullptr;
     if (path.empty() || avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
         return -1;
+    const engine::AVFormatInputPtr input(format);
     double seconds = -1;
     if (avformat_find_stream_info(format, nullptr) >= 0 && format->duration > 0)
         seconds = static_cast<double>(format->duration) / AV_TIME_BASE;
-    avformat_close_input(&format);
     return seconds;
 }
 

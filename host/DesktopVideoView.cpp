@@ -2,6 +2,7 @@
 
 #include "host/MainLoop.h"
 #include "host/PngEncoder.h"
+#include "host/VideoFileDecoder.h"
 
 #include "engine/platform/Director.h"
 #include "engine/render/DirectorView.h"
@@ -11,139 +12,7 @@
 
 #include <algorithm>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
-
 namespace host {
-
-namespace {
-
-// Decodes the video stream of a file or URL into RGBA pictures.
-class Decoder {
-public:
-    ~Decoder()
-    {
-        sws_freeContext(m_scaler);
-        av_frame_free(&m_frame);
-        av_packet_free(&m_packet);
-        avcodec_free_context(&m_codec);
-        avformat_close_input(&m_format);
-    }
-
-    bool open(const std::string& url)
-    {
-        if (url.empty() || avformat_open_input(&m_format, url.c_str(), nullptr, nullptr) < 0)
-            return false;
-        if (avformat_find_stream_info(m_format, nullptr) < 0)
-            return false;
-        m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-        if (m_stream < 0)
-            return false;
-        AVStream* stream = m_format->streams[m_stream];
-        const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-        m_codec = codec ? avcodec_alloc_context3(codec) : nullptr;
-        if (!m_codec || avcodec_parameters_to_context(m_codec, stream->codecpar) < 0
-            || avcodec_open2(m_codec, codec, nullptr) < 0)
-            return false;
-        m_frame = av_frame_alloc();
-        m_packet = av_packet_alloc();
-        m_timeBase = av_q2d(stream->time_base);
-        if (m_format->duration > 0)
-            m_duration = static_cast<double>(m_format->duration) / AV_TIME_BASE;
-        return m_frame && m_packet;
-    }
-
-    // The next picture; false at the end of the stream.
-    bool next()
-    {
-        while (true) {
-            const int got = avcodec_receive_frame(m_codec, m_frame);
-            if (got == 0) {
-                const std::int64_t pts = m_frame->best_effort_timestamp;
-                m_time = pts == AV_NOPTS_VALUE ? m_time : pts * m_timeBase;
-                convert();
-                return true;
-            }
-            if (got == AVERROR_EOF)
-                return false;
-            if (m_draining)
-                return false;
-            if (av_read_frame(m_format, m_packet) < 0) {
-                m_draining = true;
-                avcodec_send_packet(m_codec, nullptr);
-                continue;
-            }
-            if (m_packet->stream_index == m_stream)
-                avcodec_send_packet(m_codec, m_packet);
-            av_packet_unref(m_packet);
-        }
-    }
-
-    // Decodes on to the picture shown at the time; false past the end.
-    bool decodeTo(double seconds)
-    {
-        if (m_hasPicture && m_time + 1e-6 >= seconds)
-            return true;
-        while (next()) {
-            m_hasPicture = true;
-            if (m_time + 1e-6 >= seconds)
-                return true;
-        }
-        return false;
-    }
-
-    void seek(double seconds)
-    {
-        const auto target = static_cast<std::int64_t>(std::max(0.0, seconds) / m_timeBase);
-        av_seek_frame(m_format, m_stream, target, AVSEEK_FLAG_BACKWARD);
-        avcodec_flush_buffers(m_codec);
-        m_draining = false;
-        m_hasPicture = false;
-    }
-
-    const std::vector<std::uint8_t>& rgba() const { return m_rgba; }
-    int width() const { return m_width; }
-    int height() const { return m_height; }
-    double time() const { return m_time; }
-    double duration() const { return m_duration; }
-    bool hasPicture() const { return m_hasPicture; }
-
-private:
-    void convert()
-    {
-        m_width = m_frame->width;
-        m_height = m_frame->height;
-        m_scaler = sws_getCachedContext(m_scaler, m_width, m_height, static_cast<AVPixelFormat>(m_frame->format),
-                                        m_width, m_height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-        if (!m_scaler)
-            return;
-        m_rgba.resize(static_cast<std::size_t>(m_width) * m_height * 4);
-        std::uint8_t* planes[4] = {m_rgba.data(), nullptr, nullptr, nullptr};
-        int strides[4] = {m_width * 4, 0, 0, 0};
-        sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, m_height, planes, strides);
-    }
-
-    AVFormatContext* m_format = nullptr;
-    AVCodecContext* m_codec = nullptr;
-    AVFrame* m_frame = nullptr;
-    AVPacket* m_packet = nullptr;
-    SwsContext* m_scaler = nullptr;
-    int m_stream = -1;
-    double m_timeBase = 1;
-    double m_time = 0;
-    double m_duration = 0;
-    bool m_draining = false;
-    bool m_hasPicture = false;
-    int m_width = 0;
-    int m_height = 0;
-    std::vector<std::uint8_t> m_rgba;
-};
-
-} // namespace
 
 struct DesktopVideoView::View {
     std::string url;
@@ -153,14 +22,14 @@ struct DesktopVideoView::View {
     bool playing = false;
     bool started = false;
     double position = 0;
-    std::unique_ptr<Decoder> decoder;
+    std::unique_ptr<VideoFileDecoder> decoder;
     bool pictureChanged = false;
     engine::RefPtr<engine::Texture2D> texture;
 
-    Decoder* open()
+    VideoFileDecoder* open()
     {
         if (!decoder && !url.empty()) {
-            auto made = std::make_unique<Decoder>();
+            auto made = std::make_unique<VideoFileDecoder>();
             if (made->open(url))
                 decoder = std::move(made);
         }
@@ -314,7 +183,7 @@ std::vector<std::uint8_t> DesktopVideoView::imageAt(int index, double seconds) c
     if (!view || view->url.empty())
         return {};
     // A decoder of its own, so the playing one keeps its place.
-    Decoder grab;
+    VideoFileDecoder grab;
     if (!grab.open(view->url))
         return {};
     grab.seek(seconds);
@@ -349,13 +218,12 @@ void DesktopVideoView::drawFrame(float dt)
     const float sx = glView->getScaleX() > 0 ? glView->getScaleX() : 1;
     const float sy = glView->getScaleY() > 0 ? glView->getScaleY() : 1;
     for (auto& [index, view] : m_views) {
-        Decoder* decoder = view->decoder.get();
+        VideoFileDecoder* decoder = view->decoder.get();
         if (!view->visible || !decoder || !decoder->hasPicture() || view->width <= 0 || view->height <= 0)
             continue;
         if (view->pictureChanged || !view->texture) {
             view->pictureChanged = false;
-            engine::RefPtr<engine::Texture2D> texture(new engine::Texture2D());
-            texture->release();
+            auto texture = engine::RefPtr<engine::Texture2D>::adopt(new engine::Texture2D());
             if (!texture->initWithData(decoder->rgba().data(), engine::Texture2D::PixelFormat::RGBA8888,
                                        decoder->width(), decoder->height(),
                                        engine::Size(static_cast<float>(decoder->width()),

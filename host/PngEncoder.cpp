@@ -1,5 +1,7 @@
 #include "host/PngEncoder.h"
 
+#include "engine/base/UniqueHandles.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
@@ -13,9 +15,12 @@ std::vector<std::uint8_t> encodePng(const std::vector<std::uint8_t>& rgba, int w
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_PNG);
     if (!codec)
         return out;
-    AVCodecContext* context = avcodec_alloc_context3(codec);
-    AVFrame* frame = av_frame_alloc();
-    AVPacket* packet = av_packet_alloc();
+    const engine::AVCodecContextPtr contextOwner(avcodec_alloc_context3(codec));
+    const engine::AVFramePtr frameOwner(av_frame_alloc());
+    const engine::AVPacketPtr packetOwner(av_packet_alloc());
+    AVCodecContext* context = contextOwner.get();
+    AVFrame* frame = frameOwner.get();
+    AVPacket* packet = packetOwner.get();
     if (context && frame && packet) {
         context->width = width;
         context->height = height;
@@ -37,9 +42,6 @@ std::vector<std::uint8_t> encodePng(const std::vector<std::uint8_t>& rgba, int w
                 }
         }
     }
-    av_packet_free(&packet);
-    av_frame_free(&frame);
-    avcodec_free_context(&context);
     return out;
 }
 

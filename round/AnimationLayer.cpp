@@ -22,10 +22,6 @@ AnimationLayer* AnimationLayer::create() { return createAutoreleased<AnimationLa
 AnimationLayer::~AnimationLayer()
 {
     log("release %d", referenceCount(m_recordingProgram));
-    if (m_recordingProgram)
-        m_recordingProgram->release();
-    if (m_progressBar)
-        m_progressBar->release();
 }
 
 bool AnimationLayer::init()
@@ -39,9 +35,7 @@ bool AnimationLayer::init()
     // A missing or broken shader leaves the video form on the default
     // programs; the round goes on.
     m_recordingProgram = GLProgram::createWithFiles("res/shaders/bgra_new.vsh", "res/shaders/bgra_new.fsh");
-    if (m_recordingProgram)
-        m_recordingProgram->retain();
-    else
+    if (!m_recordingProgram)
         log("AnimationLayer: the recording program res/shaders/bgra_new is not usable");
     m_defaultProgram = getShaderProgram();
 
@@ -61,7 +55,7 @@ bool AnimationLayer::init()
     return true;
 }
 
-void AnimationLayer::setProgressBar(GameProgressBar* bar) { assignRetained(m_progressBar, bar); }
+void AnimationLayer::setProgressBar(GameProgressBar* bar) { m_progressBar = bar; }
 
 void AnimationLayer::addAvatar(Node* node) { m_avatarContainer->addChild(node); }
 

@@ -36,8 +36,8 @@ public:
     engine::GLProgram* getRecordingProgram() const { return m_recordingProgram; }
 
 private:
-    GameProgressBar* m_progressBar = nullptr;
+    engine::RefPtr<GameProgressBar> m_progressBar;
     engine::Node* m_avatarContainer = nullptr;
-    engine::GLProgram* m_recordingProgram = nullptr;
+    engine::RefPtr<engine::GLProgram> m_recordingProgram;
     engine::GLProgram* m_defaultProgram = nullptr;
 };

@@ -120,9 +120,6 @@ PlayLayer* PlayLayer::createTeachMode()
 PlayLayer::~PlayLayer()
 {
     _writeWordTimes();
-    if (m_wordTimes)
-        m_wordTimes->release();
-    m_wordTimes = nullptr;
     if (!m_teachMode) {
         PlayRound::shared()->setThreeComboTimes(m_threeComboTimes);
         PlayRound::shared()->setFourComboTimes(m_fourComboTimes);
@@ -285,7 +282,7 @@ bool PlayLayer::initWithDeck(const std::string& deckName, bool trial, Card* card
         analyse->startTrailLevel(m_deckName);
 
     _addSpringFrame();
-    m_wordTimes = new QMArray();
+    m_wordTimes = engine::RefPtr<QMArray>::adopt(new QMArray());
     return true;
 }
 

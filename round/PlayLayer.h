@@ -191,7 +191,7 @@ private:
     // The wrapping millisecond clock at the ready phase's start; word times
     // are unsigned differences from it, so a wrap between them is harmless.
     std::uint32_t m_readyTime = 0;
-    QMArray* m_wordTimes = nullptr;
+    engine::RefPtr<QMArray> m_wordTimes;
     std::vector<GameAvatar*> m_avatars;
     PlayLayerDelegate* m_delegate = nullptr;
 

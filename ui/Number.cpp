@@ -28,11 +28,7 @@ Texture2D* stripTexture()
 
 Number::Number(int style) : m_style(style) {}
 
-Number::~Number()
-{
-    if (m_strip)
-        m_strip->release();
-}
+Number::~Number() = default;
 
 bool Number::init()
 {
@@ -41,7 +37,7 @@ bool Number::init()
     Texture2D* strip = stripTexture();
     if (!strip)
         return false;
-    assignRetained(m_strip, strip);
+    m_strip = strip;
     return initWithTexture(m_strip, Rect(0, 0, kDigitWidth, kDigitHeight));
 }
 

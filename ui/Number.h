@@ -38,7 +38,7 @@ public:
 private:
     void tick(float dt);
 
-    engine::Texture2D* m_strip = nullptr; // retained
+    engine::RefPtr<engine::Texture2D> m_strip; // retained
     int m_style = 0;
     int m_lastDigit = 0;
     int m_currentY = 0;

@@ -23,8 +23,6 @@ QMLayer::QMLayer() { m_touchPriority = -128; }
 
 QMLayer::~QMLayer()
 {
-    if (m_ownedObject)
-        m_ownedObject->release();
     for (const std::string& file : m_usedResources)
         QMResource::shared()->unuseResource(file);
     for (const std::string& name : m_usedAnimations)
@@ -41,7 +39,7 @@ bool QMLayer::init()
     return true;
 }
 
-void QMLayer::setOwnedObject(Ref* object) { assignRetained(m_ownedObject, object); }
+void QMLayer::setOwnedObject(Ref* object) { m_ownedObject = object; }
 
 void QMLayer::registerWithTouchDispatcher()
 {

@@ -86,7 +86,7 @@ public:
 protected:
     bool m_swallowsTouches = false;
     engine::Rect m_touchRect;
-    engine::Ref* m_ownedObject = nullptr;
+    engine::RefPtr<engine::Ref> m_ownedObject;
     std::vector<std::string> m_usedResources;
     std::vector<std::string> m_usedAnimations;
     engine::DrawNode* m_debugDrawNode = nullptr;

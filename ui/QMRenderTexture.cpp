@@ -55,10 +55,6 @@ QMRenderTexture::~QMRenderTexture()
 {
     end();
     deleteBuffers();
-    if (m_texture)
-        m_texture->release();
-    if (m_secondTexture)
-        m_secondTexture->release();
     NotificationCenter::getInstance()->removeAllObservers(this);
 }
 
@@ -97,12 +93,8 @@ bool QMRenderTexture::initWithWidthAndHeight(int width, int height, Texture2D::P
     m_texture = zeroedTexture(format, m_pixelsWide, m_pixelsHigh, contentSize);
     if (!m_texture)
         return false;
-    m_texture->retain();
-    if (hasExtension("GL_QCOM")) {
+    if (hasExtension("GL_QCOM"))
         m_secondTexture = zeroedTexture(format, m_pixelsWide, m_pixelsHigh, contentSize);
-        if (m_secondTexture)
-            m_secondTexture->retain();
-    }
 
     glGenFramebuffers(1, &m_framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);

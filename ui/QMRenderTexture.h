@@ -47,8 +47,8 @@ private:
     unsigned m_depthBuffer = 0;
     int m_savedFramebuffer = 0;
     int m_savedViewport[4] = {0, 0, 0, 0};
-    engine::Texture2D* m_texture = nullptr;
-    engine::Texture2D* m_secondTexture = nullptr;
+    engine::RefPtr<engine::Texture2D> m_texture;
+    engine::RefPtr<engine::Texture2D> m_secondTexture;
     engine::Texture2D::PixelFormat m_pixelFormat = engine::Texture2D::PixelFormat::RGBA8888;
     engine::Sprite* m_sprite = nullptr;
     int m_pixelsWide = 0;

@@ -45,8 +45,8 @@ QMTouchableSpriteWithAnimation* QMTouchableSpriteWithAnimation::spriteWithAnimat
     return build([&](QMTouchableSpriteWithAnimation* area) {
         if (!normalAnimation || !touchAnimation || !area->initArea(size, priority, target, selector))
             return false;
-        assignRetained(area->m_normalAnimation, normalAnimation);
-        assignRetained(area->m_touchAnimation, touchAnimation);
+        area->m_normalAnimation = normalAnimation;
+        area->m_touchAnimation = touchAnimation;
         area->ignoreAnchorPointForPosition(false);
         area->playNormalAnim();
         return true;
@@ -80,14 +80,6 @@ QMTouchableSpriteWithAnimation* QMTouchableSpriteWithAnimation::create(const Siz
 
 QMTouchableSpriteWithAnimation::~QMTouchableSpriteWithAnimation()
 {
-    if (m_normalAnimation)
-        m_normalAnimation->release();
-    if (m_touchAnimation)
-        m_touchAnimation->release();
-    if (m_normalFrame)
-        m_normalFrame->release();
-    if (m_pressedFrame)
-        m_pressedFrame->release();
     if (m_sprite) {
         m_sprite->stopAllActions();
         m_sprite->removeFromParent();
@@ -115,8 +107,8 @@ bool QMTouchableSpriteWithAnimation::initWithFrames(const Size& size, int priori
 {
     if (!normal || !pressed || !initArea(size, priority, target, selector))
         return false;
-    assignRetained(m_normalFrame, normal);
-    assignRetained(m_pressedFrame, pressed);
+    m_normalFrame = normal;
+    m_pressedFrame = pressed;
     m_sprite->setDisplayFrame(m_normalFrame);
     m_sprite->setAnchorPoint(Point(0, 0));
     return true;

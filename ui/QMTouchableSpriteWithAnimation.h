@@ -46,12 +46,12 @@ private:
                         engine::SpriteFrame* pressed, engine::Ref* target, SEL_QMTouch selector);
     void callTarget();
 
-    engine::Animation* m_normalAnimation = nullptr;
-    engine::Animation* m_touchAnimation = nullptr;
+    engine::RefPtr<engine::Animation> m_normalAnimation;
+    engine::RefPtr<engine::Animation> m_touchAnimation;
     engine::Ref* m_target = nullptr;
     SEL_QMTouch m_selector = nullptr;
     engine::Sprite* m_sprite = nullptr; // a child
-    engine::SpriteFrame* m_normalFrame = nullptr;
-    engine::SpriteFrame* m_pressedFrame = nullptr;
+    engine::RefPtr<engine::SpriteFrame> m_normalFrame;
+    engine::RefPtr<engine::SpriteFrame> m_pressedFrame;
     bool m_pressed = false;
 };

@@ -20,13 +20,7 @@ QMTouchableSpriteWithSwitch* QMTouchableSpriteWithSwitch::switchSpriteWithFrameN
     return sprite;
 }
 
-QMTouchableSpriteWithSwitch::~QMTouchableSpriteWithSwitch()
-{
-    if (m_onFrame)
-        m_onFrame->release();
-    if (m_offFrame)
-        m_offFrame->release();
-}
+QMTouchableSpriteWithSwitch::~QMTouchableSpriteWithSwitch() = default;
 
 bool QMTouchableSpriteWithSwitch::initWithFrameName(const Size& size, int priority, const char* onFrameName,
                                                     const char* offFrameName, Ref* target, SEL_QMTouch selector)
@@ -34,8 +28,8 @@ bool QMTouchableSpriteWithSwitch::initWithFrameName(const Size& size, int priori
     if (!initWithSize(size, priority, target, selector) || !onFrameName || !offFrameName)
         return false;
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
-    assignRetained(m_onFrame, cache->spriteFrameByName(onFrameName));
-    assignRetained(m_offFrame, cache->spriteFrameByName(offFrameName));
+    m_onFrame = cache->spriteFrameByName(onFrameName);
+    m_offFrame = cache->spriteFrameByName(offFrameName);
     if (!m_onFrame || !m_offFrame)
         return false;
     m_onSprite = Sprite::createWithSpriteFrame(m_onFrame);

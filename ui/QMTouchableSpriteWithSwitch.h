@@ -28,8 +28,8 @@ public:
     engine::Sprite* getOffSprite() const { return m_offSprite; }
 
 private:
-    engine::SpriteFrame* m_onFrame = nullptr;
-    engine::SpriteFrame* m_offFrame = nullptr;
+    engine::RefPtr<engine::SpriteFrame> m_onFrame;
+    engine::RefPtr<engine::SpriteFrame> m_offFrame;
     engine::Sprite* m_onSprite = nullptr;  // a child
     engine::Sprite* m_offSprite = nullptr; // a child
     bool m_on = false;

@@ -17,13 +17,7 @@ SimplePagingView* SimplePagingView::pagingViewWithSize(const Size& viewSize, Spr
     return view;
 }
 
-SimplePagingView::~SimplePagingView()
-{
-    if (m_activeDotFrame)
-        m_activeDotFrame->release();
-    if (m_inactiveDotFrame)
-        m_inactiveDotFrame->release();
-}
+SimplePagingView::~SimplePagingView() = default;
 
 bool SimplePagingView::initWithSize(const Size& viewSize, SpriteFrame* activeDotFrame, SpriteFrame* inactiveDotFrame)
 {
@@ -35,8 +29,8 @@ bool SimplePagingView::initWithSize(const Size& viewSize, SpriteFrame* activeDot
     m_dotsNode->setAnchorPoint(Point(0, 0));
     addChild(m_dotsNode, kDotsZOrder);
     m_dots.clear();
-    assignRetained(m_activeDotFrame, activeDotFrame);
-    assignRetained(m_inactiveDotFrame, inactiveDotFrame);
+    m_activeDotFrame = activeDotFrame;
+    m_inactiveDotFrame = inactiveDotFrame;
     m_currentPage = 0;
     return true;
 }

@@ -35,7 +35,7 @@ private:
     std::vector<engine::RefPtr<engine::Node>> m_pages;
     engine::Node* m_dotsNode = nullptr;
     std::vector<engine::Sprite*> m_dots; // children of the dots node
-    engine::SpriteFrame* m_activeDotFrame = nullptr;
-    engine::SpriteFrame* m_inactiveDotFrame = nullptr;
+    engine::RefPtr<engine::SpriteFrame> m_activeDotFrame;
+    engine::RefPtr<engine::SpriteFrame> m_inactiveDotFrame;
     int m_currentPage = 0;
 };

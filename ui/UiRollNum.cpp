@@ -75,8 +75,7 @@ void UiRollNum::addDigits(int count)
 {
     int m = m_alignment == EAlignmentCenter ? count / 2 : count;
     for (int i = 0; i < count; ++i) {
-        RefPtr<Number> digit(new Number(m_style));
-        digit->release(); // the RefPtr holds the only reference
+        RefPtr<Number> digit = RefPtr<Number>::adopt(new Number(m_style));
         if (!digit->init())
             continue;
         digit->setNumber(digitAt(m_number, i));

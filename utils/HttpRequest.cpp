@@ -3,6 +3,7 @@
 #include "utils/FileFunctions.h"
 #include "utils/MainThreadScheduler.h"
 
+#include "engine/base/UniqueHandles.h"
 #include "engine/platform/Log.h"
 
 #include <curl/curl.h>
@@ -114,7 +115,8 @@ void HttpRequest::start()
 
 void HttpRequest::transfer()
 {
-    CURL* curl = curl_easy_init();
+    const engine::CurlEasyPtr handle(curl_easy_init());
+    CURL* curl = handle.get();
     if (!curl) {
         engine::log("curl初始化失败");
         m_errorCode = -1;
@@ -182,7 +184,6 @@ void HttpRequest::transfer()
             m_file = nullptr;
         }
     }
-    curl_easy_cleanup(curl);
 }
 
 std::size_t HttpRequest::onHeader(char* data, std::size_t size, std::size_t count, void* raw)

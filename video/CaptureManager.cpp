@@ -25,15 +25,12 @@ CaptureManager* CaptureManager::shared()
     return g_shared;
 }
 
+CaptureManager::CaptureManager() = default;
+
 CaptureManager::~CaptureManager()
 {
     stop();
     QMCallJavaVoid(kGameActivity, "captureManagerDealloc");
-    if (m_recorder)
-        m_recorder->release();
-    setPreview(nullptr);
-    setOverlay(nullptr);
-    setAnimateLayer(nullptr);
     if (g_shared == this)
         g_shared = nullptr;
 }
@@ -49,9 +46,9 @@ bool CaptureManager::init()
     return true;
 }
 
-void CaptureManager::setPreview(PreviewLayer* preview) { assignRetained(m_preview, preview); }
-void CaptureManager::setOverlay(Node* overlay) { assignRetained(m_overlay, overlay); }
-void CaptureManager::setAnimateLayer(VideoAvatarLayer* layer) { assignRetained(m_animateLayer, layer); }
+void CaptureManager::setPreview(PreviewLayer* preview) { m_preview = preview; }
+void CaptureManager::setOverlay(Node* overlay) { m_overlay = overlay; }
+void CaptureManager::setAnimateLayer(VideoAvatarLayer* layer) { m_animateLayer = layer; }
 
 bool CaptureManager::start()
 {
@@ -61,7 +58,6 @@ bool CaptureManager::start()
     if (!m_render) {
         m_render = VideoRender::create();
         if (m_render) {
-            m_render->retain();
             m_render->setPreview(m_preview);
             m_render->setOverlay(m_overlay);
             m_render->setAnimateLayer(m_animateLayer);
@@ -71,18 +67,12 @@ bool CaptureManager::start()
         std::lock_guard<std::mutex> lock(m_recorderMutex);
         if (m_recorder) {
             // Its file is finished before the new one replaces it.
-            m_recorder->release();
-            m_recorder = nullptr;
+            m_recorder.reset();
         }
         m_recorder = VideoRecorderAndroid::create();
-        if (m_recorder) {
-            m_recorder->retain();
-            // The recorder logged why; the round goes on without a recording.
-            if (m_recorder->startRecording() < 0) {
-                m_recorder->release();
-                m_recorder = nullptr;
-            }
-        }
+        // The recorder logged why; the round goes on without a recording.
+        if (m_recorder && m_recorder->startRecording() < 0)
+            m_recorder.reset();
     }
     setIsPaused(true);
     m_started = true;
@@ -91,10 +81,7 @@ bool CaptureManager::start()
 
 void CaptureManager::stop()
 {
-    if (m_render) {
-        m_render->release();
-        m_render = nullptr;
-    }
+    m_render.reset();
     if (!m_isCaptureAvailable)
         return;
     {

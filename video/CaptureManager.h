@@ -61,17 +61,17 @@ public:
     const std::vector<unsigned char>& getFrameBuffer() const { return m_frameBuffer; }
 
 protected:
-    CaptureManager() = default;
+    CaptureManager();
 
 private:
-    PreviewLayer* m_preview = nullptr;
-    engine::Node* m_overlay = nullptr;
-    VideoAvatarLayer* m_animateLayer = nullptr;
+    engine::RefPtr<PreviewLayer> m_preview;
+    engine::RefPtr<engine::Node> m_overlay;
+    engine::RefPtr<VideoAvatarLayer> m_animateLayer;
     bool m_isPaused = false;
     bool m_isCaptureAvailable = true;
 
-    VideoRender* m_render = nullptr;
-    VideoRecorderAndroid* m_recorder = nullptr;
+    engine::RefPtr<VideoRender> m_render;
+    engine::RefPtr<VideoRecorderAndroid> m_recorder;
     std::vector<unsigned char> m_frameBuffer;
     bool m_started = false;
     std::mutex m_recorderMutex;

@@ -18,10 +18,7 @@ NKSystemVideoPlayer* NKSystemVideoPlayer::shared()
     return instance;
 }
 
-NKSystemVideoPlayer::~NKSystemVideoPlayer()
-{
-    setVideoTag(nullptr);
-}
+NKSystemVideoPlayer::~NKSystemVideoPlayer() = default;
 
 bool NKSystemVideoPlayer::init()
 {
@@ -32,10 +29,6 @@ bool NKSystemVideoPlayer::init()
 
 void NKSystemVideoPlayer::setVideoTag(engine::String* tag)
 {
-    if (tag)
-        tag->retain();
-    if (m_videoTag)
-        m_videoTag->release();
     m_videoTag = tag;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/Ref.h"
+
 #include <string>
 
 namespace engine {
@@ -35,5 +37,5 @@ public:
 
 private:
     NKSystemVideoPlayerDelegate* m_delegate = nullptr;
-    engine::String* m_videoTag = nullptr;
+    engine::RefPtr<engine::String> m_videoTag;
 };

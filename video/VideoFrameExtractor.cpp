@@ -19,11 +19,11 @@ VideoFrameExtractor::~VideoFrameExtractor() { close(); }
 void VideoFrameExtractor::close()
 {
     freeScaler();
-    av_packet_free(&m_packet);
-    av_frame_free(&m_frame);
-    avcodec_free_context(&m_videoDecoder);
-    avcodec_free_context(&m_audioDecoder);
-    avformat_close_input(&m_input);
+    m_packet.reset();
+    m_frame.reset();
+    m_videoDecoder.reset();
+    m_audioDecoder.reset();
+    m_input.reset();
     m_videoStream = -1;
     m_audioStream = -1;
     m_draining = false;
@@ -34,8 +34,7 @@ void VideoFrameExtractor::close()
 
 void VideoFrameExtractor::freeScaler()
 {
-    sws_freeContext(m_converter);
-    m_converter = nullptr;
+    m_converter.reset();
     av_freep(&m_picture[0]);
     for (int i = 0; i < 4; ++i) {
         m_picture[i] = nullptr;
@@ -63,11 +62,13 @@ bool VideoFrameExtractor::initWithVideoPath(const std::string& path)
     close();
     const std::string fullPath = engine::FileUtils::getInstance()->fullPathForFilename(path);
 
-    if (avformat_open_input(&m_input, fullPath.c_str(), nullptr, nullptr) < 0) {
+    AVFormatContext* input = nullptr;
+    if (avformat_open_input(&input, fullPath.c_str(), nullptr, nullptr) < 0) {
         engine::log("VideoFrameExtractor: cannot open %s", fullPath.c_str());
         return false;
     }
-    if (avformat_find_stream_info(m_input, nullptr) < 0) {
+    m_input.reset(input);
+    if (avformat_find_stream_info(m_input.get(), nullptr) < 0) {
         close();
         return false;
     }
@@ -82,20 +83,20 @@ bool VideoFrameExtractor::initWithVideoPath(const std::string& path)
         close();
         return false;
     }
-    m_videoDecoder = openDecoder(m_input, m_videoStream);
+    m_videoDecoder.reset(openDecoder(m_input.get(), m_videoStream));
     if (!m_videoDecoder) {
         close();
         return false;
     }
     if (m_audioStream >= 0) {
-        m_audioDecoder = openDecoder(m_input, m_audioStream);
+        m_audioDecoder.reset(openDecoder(m_input.get(), m_audioStream));
         if (!m_audioDecoder) {
             close();
             return false;
         }
     }
-    m_frame = av_frame_alloc();
-    m_packet = av_packet_alloc();
+    m_frame.reset(av_frame_alloc());
+    m_packet.reset(av_packet_alloc());
     if (!m_frame || !m_packet) {
         close();
         return false;
@@ -117,9 +118,9 @@ void VideoFrameExtractor::setupScaler()
         return;
     if (av_image_alloc(m_picture, m_pictureStride, m_outputWidth, m_outputHeight, AV_PIX_FMT_RGBA, 1) < 0)
         return;
-    m_converter = sws_getContext(m_videoDecoder->width, m_videoDecoder->height, m_videoDecoder->pix_fmt,
-                                 m_outputWidth, m_outputHeight, AV_PIX_FMT_RGBA, SWS_FAST_BILINEAR, nullptr, nullptr,
-                                 nullptr);
+    m_converter.reset(sws_getContext(m_videoDecoder->width, m_videoDecoder->height, m_videoDecoder->pix_fmt,
+                                     m_outputWidth, m_outputHeight, AV_PIX_FMT_RGBA, SWS_FAST_BILINEAR, nullptr,
+                                     nullptr, nullptr));
 }
 
 bool VideoFrameExtractor::stepFrame()
@@ -127,23 +128,23 @@ bool VideoFrameExtractor::stepFrame()
     if (!m_input || !m_videoDecoder || !m_frame || !m_packet)
         return false;
     for (;;) {
-        int result = avcodec_receive_frame(m_videoDecoder, m_frame);
+        int result = avcodec_receive_frame(m_videoDecoder.get(), m_frame.get());
         if (result == 0) {
             m_hasFrame = true;
             return true;
         }
         if (result != AVERROR(EAGAIN) || m_draining)
             return false;
-        result = av_read_frame(m_input, m_packet);
+        result = av_read_frame(m_input.get(), m_packet.get());
         if (result < 0) {
             // End of the file: the decoder hands out the frames it still holds.
-            avcodec_send_packet(m_videoDecoder, nullptr);
+            avcodec_send_packet(m_videoDecoder.get(), nullptr);
             m_draining = true;
             continue;
         }
         if (m_packet->stream_index == m_videoStream)
-            avcodec_send_packet(m_videoDecoder, m_packet); // a damaged packet is skipped
-        av_packet_unref(m_packet);
+            avcodec_send_packet(m_videoDecoder.get(), m_packet.get()); // a damaged packet is skipped
+        av_packet_unref(m_packet.get());
     }
 }
 
@@ -153,12 +154,13 @@ void VideoFrameExtractor::convertFrameToRGB()
         return;
     // A stream may change its picture size midway; convert from what the
     // frame really is, into the same output.
-    m_converter = sws_getCachedContext(m_converter, m_frame->width, m_frame->height,
-                                       static_cast<AVPixelFormat>(m_frame->format), m_outputWidth, m_outputHeight,
-                                       AV_PIX_FMT_RGBA, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    // The cached call frees the old context itself when it makes a new one.
+    m_converter.reset(sws_getCachedContext(m_converter.release(), m_frame->width, m_frame->height,
+                                           static_cast<AVPixelFormat>(m_frame->format), m_outputWidth, m_outputHeight,
+                                           AV_PIX_FMT_RGBA, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr));
     if (!m_converter)
         return;
-    sws_scale(m_converter, m_frame->data, m_frame->linesize, 0, m_frame->height, m_picture, m_pictureStride);
+    sws_scale(m_converter.get(), m_frame->data, m_frame->linesize, 0, m_frame->height, m_picture, m_pictureStride);
     m_hasPicture = true;
 }
 

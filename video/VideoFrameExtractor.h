@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/UniqueHandles.h"
 #include "engine/scene/Node.h"
 
 #include <string>
@@ -57,20 +58,20 @@ private:
     void freeScaler();
     static AVCodecContext* openDecoder(AVFormatContext* input, int stream);
 
-    AVFormatContext* m_input = nullptr;
+    engine::AVFormatInputPtr m_input;
     int m_videoStream = -1;
     int m_audioStream = -1;
-    AVCodecContext* m_videoDecoder = nullptr;
-    AVCodecContext* m_audioDecoder = nullptr;
-    AVFrame* m_frame = nullptr;
-    AVPacket* m_packet = nullptr;
+    engine::AVCodecContextPtr m_videoDecoder;
+    engine::AVCodecContextPtr m_audioDecoder;
+    engine::AVFramePtr m_frame;
+    engine::AVPacketPtr m_packet;
     bool m_draining = false;
     bool m_hasFrame = false;
 
     unsigned char* m_picture[4] = {nullptr, nullptr, nullptr, nullptr};
     int m_pictureStride[4] = {0, 0, 0, 0};
     bool m_hasPicture = false;
-    SwsContext* m_converter = nullptr;
+    engine::SwsContextPtr m_converter;
     int m_outputWidth = 0;
     int m_outputHeight = 0;
 };

@@ -69,7 +69,6 @@ VideoManager::~VideoManager()
     QMMessageManager::shared()->unregisterObserver(QMMessageEnterForeground, this,
                                                    qmmessage_selector(VideoManager::enterForeground));
     QMHttp::shared()->unregisterTarget(this);
-    setVideoImg(nullptr);
     if (g_shared == this)
         g_shared = nullptr;
 }
@@ -92,10 +91,6 @@ void VideoManager::setVideoImg(engine::Image* image)
 {
     if (image == m_videoImg)
         return;
-    if (image)
-        image->retain();
-    if (m_videoImg)
-        m_videoImg->release();
     m_videoImg = image;
 }
 

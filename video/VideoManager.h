@@ -97,7 +97,7 @@ private:
     void enterForeground(QMMessage* message);
 
     std::string m_videoUrl;
-    engine::Image* m_videoImg = nullptr;
+    engine::RefPtr<engine::Image> m_videoImg;
     bool m_isCandidate = false;
     std::string m_youkuUrl;
     bool m_uploading = false;

@@ -79,12 +79,14 @@ bool VideoRecorderAndroid::init()
         return false;
     }
 
-    int result = avformat_alloc_output_context2(&m_output, m_format, nullptr, m_path.c_str());
+    AVFormatContext* output = nullptr;
+    int result = avformat_alloc_output_context2(&output, m_format, nullptr, m_path.c_str());
+    m_output.reset(output);
     if (result < 0 || !m_output) {
         fail("allocate the output context", result);
         return true;
     }
-    m_packet = av_packet_alloc();
+    m_packet.reset(av_packet_alloc());
     if (!m_packet) {
         fail("allocate a packet", AVERROR(ENOMEM));
         return true;
@@ -95,7 +97,7 @@ bool VideoRecorderAndroid::init()
     if (m_format->audio_codec != AV_CODEC_ID_NONE && (!addAudioStream() || !openAudio()))
         return true;
 
-    av_dump_format(m_output, 0, kContainerName, 1);
+    av_dump_format(m_output.get(), 0, kContainerName, 1);
     return true;
 }
 
@@ -118,20 +120,20 @@ bool VideoRecorderAndroid::addVideoStream()
         fail("find the video encoder", AVERROR_ENCODER_NOT_FOUND);
         return false;
     }
-    m_videoStream = avformat_new_stream(m_output, nullptr);
+    m_videoStream = avformat_new_stream(m_output.get(), nullptr);
     if (!m_videoStream) {
         fail("add the video stream", AVERROR(ENOMEM));
         return false;
     }
     m_videoStream->id = static_cast<int>(m_output->nb_streams) - 1;
     m_hasVideo = true;
-    m_videoEncoder = avcodec_alloc_context3(codec);
+    m_videoEncoder.reset(avcodec_alloc_context3(codec));
     if (!m_videoEncoder) {
         fail("allocate the video encoder", AVERROR(ENOMEM));
         return false;
     }
 
-    AVCodecContext* c = m_videoEncoder;
+    AVCodecContext* c = m_videoEncoder.get();
     c->codec_id = codec->id;
     c->bit_rate = kVideoBitRate;
     c->width = m_width;
@@ -165,20 +167,20 @@ bool VideoRecorderAndroid::addAudioStream()
         fail("find the audio encoder", AVERROR_ENCODER_NOT_FOUND);
         return false;
     }
-    m_audioStream = avformat_new_stream(m_output, nullptr);
+    m_audioStream = avformat_new_stream(m_output.get(), nullptr);
     if (!m_audioStream) {
         fail("add the audio stream", AVERROR(ENOMEM));
         return false;
     }
     m_audioStream->id = static_cast<int>(m_output->nb_streams) - 1;
     m_hasAudio = true;
-    m_audioEncoder = avcodec_alloc_context3(codec);
+    m_audioEncoder.reset(avcodec_alloc_context3(codec));
     if (!m_audioEncoder) {
         fail("allocate the audio encoder", AVERROR(ENOMEM));
         return false;
     }
 
-    AVCodecContext* c = m_audioEncoder;
+    AVCodecContext* c = m_audioEncoder.get();
     // 16-bit samples when the encoder takes them; otherwise its own format,
     // reached through the resampler.
     c->sample_fmt = AV_SAMPLE_FMT_S16;
@@ -201,13 +203,13 @@ bool VideoRecorderAndroid::addAudioStream()
 
 bool VideoRecorderAndroid::openVideo()
 {
-    AVCodecContext* c = m_videoEncoder;
+    AVCodecContext* c = m_videoEncoder.get();
     int result = avcodec_open2(c, c->codec, nullptr);
     if (result < 0) {
         fail("open the video encoder", result);
         return false;
     }
-    m_videoFrame = av_frame_alloc();
+    m_videoFrame.reset(av_frame_alloc());
     if (!m_videoFrame) {
         fail("allocate the video frame", AVERROR(ENOMEM));
         return false;
@@ -215,7 +217,7 @@ bool VideoRecorderAndroid::openVideo()
     m_videoFrame->format = c->pix_fmt;
     m_videoFrame->width = c->width;
     m_videoFrame->height = c->height;
-    result = av_frame_get_buffer(m_videoFrame, 0);
+    result = av_frame_get_buffer(m_videoFrame.get(), 0);
     if (result < 0) {
         fail("allocate the video picture", result);
         return false;
@@ -230,7 +232,7 @@ bool VideoRecorderAndroid::openVideo()
 
 bool VideoRecorderAndroid::openAudio()
 {
-    AVCodecContext* c = m_audioEncoder;
+    AVCodecContext* c = m_audioEncoder.get();
     int result = avcodec_open2(c, c->codec, nullptr);
     if (result < 0) {
         fail("open the audio encoder", result);
@@ -239,7 +241,7 @@ bool VideoRecorderAndroid::openAudio()
     m_audioFrameSamples =
         (c->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) ? kVariableFrameSamples : c->frame_size;
 
-    m_audioFrame = av_frame_alloc();
+    m_audioFrame.reset(av_frame_alloc());
     if (!m_audioFrame) {
         fail("allocate the audio frame", AVERROR(ENOMEM));
         return false;
@@ -248,17 +250,19 @@ bool VideoRecorderAndroid::openAudio()
     m_audioFrame->sample_rate = c->sample_rate;
     m_audioFrame->nb_samples = m_audioFrameSamples;
     av_channel_layout_copy(&m_audioFrame->ch_layout, &c->ch_layout);
-    result = av_frame_get_buffer(m_audioFrame, 0);
+    result = av_frame_get_buffer(m_audioFrame.get(), 0);
     if (result < 0) {
         fail("allocate the audio samples", result);
         return false;
     }
 
     if (c->sample_fmt != AV_SAMPLE_FMT_S16) {
-        result = swr_alloc_set_opts2(&m_resampler, &c->ch_layout, c->sample_fmt, c->sample_rate, &c->ch_layout,
+        SwrContext* resampler = nullptr;
+        result = swr_alloc_set_opts2(&resampler, &c->ch_layout, c->sample_fmt, c->sample_rate, &c->ch_layout,
                                      AV_SAMPLE_FMT_S16, c->sample_rate, 0, nullptr);
+        m_resampler.reset(resampler);
         if (result >= 0)
-            result = swr_init(m_resampler);
+            result = swr_init(resampler);
         if (result < 0) {
             fail("make the resampler", result);
             return false;
@@ -291,9 +295,8 @@ int VideoRecorderAndroid::startRecording()
             fail("open the file", result);
             return result;
         }
-        m_fileOpened = true;
     }
-    int result = avformat_write_header(m_output, nullptr);
+    int result = avformat_write_header(m_output.get(), nullptr);
     if (result < 0) {
         fail("write the header", result);
         return result;
@@ -325,25 +328,25 @@ void VideoRecorderAndroid::appendVideoSample(const unsigned char* frameBuffer, s
 
 void VideoRecorderAndroid::encodeVideoFrame(const unsigned char* frameBuffer, std::int64_t slot)
 {
-    AVCodecContext* c = m_videoEncoder;
+    AVCodecContext* c = m_videoEncoder.get();
     if (!m_converter) {
-        m_converter = sws_getContext(c->width, c->height, AV_PIX_FMT_BGRA, c->width, c->height, c->pix_fmt,
-                                     SWS_BICUBIC, nullptr, nullptr, nullptr);
+        m_converter.reset(sws_getContext(c->width, c->height, AV_PIX_FMT_BGRA, c->width, c->height, c->pix_fmt,
+                                         SWS_BICUBIC, nullptr, nullptr, nullptr));
         if (!m_converter) {
             fail("make the pixel converter", AVERROR(EINVAL));
             return;
         }
     }
-    int result = av_frame_make_writable(m_videoFrame);
+    int result = av_frame_make_writable(m_videoFrame.get());
     if (result < 0) {
         fail("reuse the video picture", result);
         return;
     }
     const uint8_t* source[4] = {frameBuffer, nullptr, nullptr, nullptr};
     const int sourceStride[4] = {c->width * 4, 0, 0, 0};
-    sws_scale(m_converter, source, sourceStride, 0, c->height, m_videoFrame->data, m_videoFrame->linesize);
+    sws_scale(m_converter.get(), source, sourceStride, 0, c->height, m_videoFrame->data, m_videoFrame->linesize);
     m_videoFrame->pts = slot;
-    encode(c, m_videoStream, m_videoFrame);
+    encode(c, m_videoStream, m_videoFrame.get());
 }
 
 void VideoRecorderAndroid::appendAudioSample(const unsigned char* samples)
@@ -373,8 +376,8 @@ void VideoRecorderAndroid::appendAudioSample(const unsigned char* samples, std::
 
 void VideoRecorderAndroid::encodeAudioFrame(const unsigned char* samples)
 {
-    AVCodecContext* c = m_audioEncoder;
-    int result = av_frame_make_writable(m_audioFrame);
+    AVCodecContext* c = m_audioEncoder.get();
+    int result = av_frame_make_writable(m_audioFrame.get());
     if (result < 0) {
         fail("reuse the audio frame", result);
         return;
@@ -382,7 +385,7 @@ void VideoRecorderAndroid::encodeAudioFrame(const unsigned char* samples)
     const int n = m_audioFrameSamples;
     if (m_resampler) {
         const uint8_t* in[1] = {samples};
-        result = swr_convert(m_resampler, m_audioFrame->data, n, in, n);
+        result = swr_convert(m_resampler.get(), m_audioFrame->data, n, in, n);
         if (result < 0) {
             fail("resample the microphone", result);
             return;
@@ -396,7 +399,7 @@ void VideoRecorderAndroid::encodeAudioFrame(const unsigned char* samples)
     }
     m_audioFrame->pts = av_rescale_q(m_sampleCount, AVRational{1, kSampleRate}, c->time_base);
     m_sampleCount += m_audioFrame->nb_samples;
-    encode(c, m_audioStream, m_audioFrame);
+    encode(c, m_audioStream, m_audioFrame.get());
 }
 
 bool VideoRecorderAndroid::encode(AVCodecContext* encoder, AVStream* stream, AVFrame* frame)
@@ -407,7 +410,7 @@ bool VideoRecorderAndroid::encode(AVCodecContext* encoder, AVStream* stream, AVF
         return false;
     }
     for (;;) {
-        result = avcodec_receive_packet(encoder, m_packet);
+        result = avcodec_receive_packet(encoder, m_packet.get());
         if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
             return true;
         if (result < 0) {
@@ -416,11 +419,11 @@ bool VideoRecorderAndroid::encode(AVCodecContext* encoder, AVStream* stream, AVF
         }
         // A video packet lasts its slot unless told otherwise; without a
         // duration the container would cut the last frame off the end.
-        if (m_packet->duration == 0 && encoder == m_videoEncoder)
+        if (m_packet->duration == 0 && encoder == m_videoEncoder.get())
             m_packet->duration = 1;
-        av_packet_rescale_ts(m_packet, encoder->time_base, stream->time_base);
+        av_packet_rescale_ts(m_packet.get(), encoder->time_base, stream->time_base);
         m_packet->stream_index = stream->index;
-        result = av_interleaved_write_frame(m_output, m_packet);
+        result = av_interleaved_write_frame(m_output.get(), m_packet.get());
         if (result < 0) {
             fail("write a packet", result);
             return false;
@@ -436,10 +439,10 @@ void VideoRecorderAndroid::finishRecording()
     if (m_headerWritten) {
         // The encoders' last packets (AAC's delayed frames) belong to the file.
         if (!m_failed && m_videoEncoder)
-            encode(m_videoEncoder, m_videoStream, nullptr);
+            encode(m_videoEncoder.get(), m_videoStream, nullptr);
         if (!m_failed && m_audioEncoder)
-            encode(m_audioEncoder, m_audioStream, nullptr);
-        int result = av_write_trailer(m_output);
+            encode(m_audioEncoder.get(), m_audioStream, nullptr);
+        int result = av_write_trailer(m_output.get());
         if (result < 0)
             engine::log("VideoRecorder: cannot write the trailer: %s", errorText(result).c_str());
     }
@@ -449,19 +452,14 @@ void VideoRecorderAndroid::finishRecording()
 
 void VideoRecorderAndroid::closeAll()
 {
-    avcodec_free_context(&m_videoEncoder);
-    avcodec_free_context(&m_audioEncoder);
-    av_frame_free(&m_videoFrame);
-    av_frame_free(&m_audioFrame);
-    av_packet_free(&m_packet);
-    sws_freeContext(m_converter);
-    m_converter = nullptr;
-    swr_free(&m_resampler);
-    if (m_output && m_fileOpened)
-        avio_closep(&m_output->pb);
-    m_fileOpened = false;
-    avformat_free_context(m_output);
-    m_output = nullptr;
+    m_videoEncoder.reset();
+    m_audioEncoder.reset();
+    m_videoFrame.reset();
+    m_audioFrame.reset();
+    m_packet.reset();
+    m_converter.reset();
+    m_resampler.reset();
+    m_output.reset(); // closes its file too
     m_videoStream = nullptr;
     m_audioStream = nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Ref.h"
+#include "engine/base/UniqueHandles.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -99,13 +100,13 @@ private:
     int m_width = 0;
     int m_height = 0;
 
-    AVFormatContext* m_output = nullptr;
+    engine::AVFormatOutputPtr m_output;
     const AVOutputFormat* m_format = nullptr;
     AVStream* m_videoStream = nullptr;
-    AVCodecContext* m_videoEncoder = nullptr;
+    engine::AVCodecContextPtr m_videoEncoder;
     AVStream* m_audioStream = nullptr;
-    AVCodecContext* m_audioEncoder = nullptr;
-    AVPacket* m_packet = nullptr;
+    engine::AVCodecContextPtr m_audioEncoder;
+    engine::AVPacketPtr m_packet;
 
     std::uint32_t m_baseTime = 0;
     bool m_hasSlot = false;
@@ -114,18 +115,17 @@ private:
 
     // Video state: the encoder's frame (the converted picture) and the
     // converter from the camera's BGRA, made on the first frame.
-    AVFrame* m_videoFrame = nullptr;
-    SwsContext* m_converter = nullptr;
+    engine::AVFramePtr m_videoFrame;
+    engine::SwsContextPtr m_converter;
 
     // Audio state: the encoder's frame, the samples per buffer and, when the
     // encoder does not take 16-bit samples, the resampler.
-    AVFrame* m_audioFrame = nullptr;
+    engine::AVFramePtr m_audioFrame;
     int m_audioFrameSamples = 0;
-    SwrContext* m_resampler = nullptr;
+    engine::SwrContextPtr m_resampler;
 
     bool m_hasVideo = false;
     bool m_hasAudio = false;
-    bool m_fileOpened = false;
     bool m_headerWritten = false;
     bool m_failed = false;
     bool m_finished = false;

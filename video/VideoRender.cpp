@@ -26,9 +26,7 @@ constexpr const char* kLastFrame = "record_LastFrame";
 [[nodiscard]] GLProgram* loadProgram(const char* vertex, const char* fragment)
 {
     GLProgram* program = GLProgram::createWithFiles(vertex, fragment);
-    if (program)
-        program->retain();
-    else
+    if (!program)
         log("VideoRender: the recording program %s is not usable", vertex);
     return program;
 }
@@ -51,8 +49,6 @@ VideoRender* VideoRender::create() { return createAutoreleased<VideoRender>(); }
 VideoRender::VideoRender()
 {
     m_recognizer = FaceRecognizer::create(this);
-    if (m_recognizer)
-        m_recognizer->retain();
     for (int i = 0; i < 12; ++i)
         m_avatarNumbers.push_back(i);
     NotificationCenter::getInstance()->addObserver(this, [this](Ref* object) { onLastFrame(object); }, kLastFrame);
@@ -61,18 +57,9 @@ VideoRender::VideoRender()
 VideoRender::~VideoRender()
 {
     NotificationCenter::getInstance()->removeAllObservers(this);
-    if (m_recognizer) {
-        // A late face result must not reach a composer that is gone.
+    // A late face result must not reach a composer that is gone.
+    if (m_recognizer)
         m_recognizer->setDelegate(nullptr);
-        m_recognizer->release();
-    }
-    setRenderTexture(nullptr);
-    setProgram(nullptr);
-    if (m_cameraProgram)
-        m_cameraProgram->release();
-    setPreview(nullptr);
-    setOverlay(nullptr);
-    setAnimateLayer(nullptr);
 }
 
 bool VideoRender::init()
@@ -81,19 +68,16 @@ bool VideoRender::init()
     const int h = VideoManager::videoHeight();
     if (w > 0 && h > 0)
         setRenderTexture(RenderTexture::create(w, h, Texture2D::PixelFormat::RGBA8888, RenderTexture::kDepth24Stencil8));
-    GLProgram* overlayProgram = loadProgram("res/shaders/bgra.vsh", "res/shaders/bgra.fsh");
-    setProgram(overlayProgram);
-    if (overlayProgram)
-        overlayProgram->release();
+    setProgram(loadProgram("res/shaders/bgra.vsh", "res/shaders/bgra.fsh"));
     m_cameraProgram = loadProgram("res/shaders/bgra_bright.vsh", "res/shaders/bgra_bright.fsh");
     return true;
 }
 
-void VideoRender::setPreview(PreviewLayer* preview) { assignRetained(m_preview, preview); }
-void VideoRender::setOverlay(Node* overlay) { assignRetained(m_overlay, overlay); }
-void VideoRender::setAnimateLayer(VideoAvatarLayer* layer) { assignRetained(m_animateLayer, layer); }
-void VideoRender::setProgram(GLProgram* program) { assignRetained(m_program, program); }
-void VideoRender::setRenderTexture(RenderTexture* texture) { assignRetained(m_renderTexture, texture); }
+void VideoRender::setPreview(PreviewLayer* preview) { m_preview = preview; }
+void VideoRender::setOverlay(Node* overlay) { m_overlay = overlay; }
+void VideoRender::setAnimateLayer(VideoAvatarLayer* layer) { m_animateLayer = layer; }
+void VideoRender::setProgram(GLProgram* program) { m_program = program; }
+void VideoRender::setRenderTexture(RenderTexture* texture) { m_renderTexture = texture; }
 
 void VideoRender::onLastFrame(Ref*) { m_lastFrame = true; }
 

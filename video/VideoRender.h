@@ -74,13 +74,13 @@ private:
     void onLastFrame(engine::Ref* object);
     void takePhoto(int w, int h);
 
-    PreviewLayer* m_preview = nullptr;
-    engine::Node* m_overlay = nullptr;
-    VideoAvatarLayer* m_animateLayer = nullptr;
-    engine::GLProgram* m_program = nullptr;
-    engine::GLProgram* m_cameraProgram = nullptr;
-    engine::RenderTexture* m_renderTexture = nullptr;
-    FaceRecognizer* m_recognizer = nullptr;
+    engine::RefPtr<PreviewLayer> m_preview;
+    engine::RefPtr<engine::Node> m_overlay;
+    engine::RefPtr<VideoAvatarLayer> m_animateLayer;
+    engine::RefPtr<engine::GLProgram> m_program;
+    engine::RefPtr<engine::GLProgram> m_cameraProgram;
+    engine::RefPtr<engine::RenderTexture> m_renderTexture;
+    engine::RefPtr<FaceRecognizer> m_recognizer;
     bool m_isNeedTakePhoto = false;
     bool m_isNeedRecordVideo = true;
     bool m_isStopCapture = false;

@@ -2,11 +2,7 @@
 
 namespace engine {
 
-ActionEase::~ActionEase()
-{
-    if (m_inner)
-        m_inner->release();
-}
+ActionEase::~ActionEase() = default;
 
 bool ActionEase::initWithAction(ActionInterval* action)
 {
@@ -14,7 +10,7 @@ bool ActionEase::initWithAction(ActionInterval* action)
         return false;
     if (!ActionInterval::initWithDuration(action->getDuration()))
         return false;
-    assignRetained(m_inner, action);
+    m_inner = action;
     return true;
 }
 

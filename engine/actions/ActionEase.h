@@ -25,7 +25,7 @@ public:
 protected:
     ActionEase() = default;
 
-    ActionInterval* m_inner = nullptr;
+    RefPtr<ActionInterval> m_inner;
 };
 
 } // namespace engine

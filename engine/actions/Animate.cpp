@@ -17,13 +17,7 @@ Animate* Animate::create(Animation* animation)
     return autoreleaseIfInit(animate, animate->initWithAnimation(animation));
 }
 
-Animate::~Animate()
-{
-    if (m_animation)
-        m_animation->release();
-    if (m_originalFrame)
-        m_originalFrame->release();
-}
+Animate::~Animate() = default;
 
 bool Animate::initWithAnimation(Animation* animation)
 {
@@ -32,7 +26,7 @@ bool Animate::initWithAnimation(Animation* animation)
     float loop = animation->getDuration();
     if (!ActionInterval::initWithDuration(loop * static_cast<float>(animation->getLoops())))
         return false;
-    assignRetained(m_animation, animation);
+    m_animation = animation;
 
     m_splitTimes.clear();
     float totalUnits = animation->getTotalDelayUnits();
@@ -51,7 +45,7 @@ void Animate::startWithTarget(Node* target)
     if (m_animation->getRestoreOriginalFrame())
         if (auto* display = dynamic_cast<FrameDisplayTarget*>(target))
             original = display->getDisplayFrame();
-    assignRetained(m_originalFrame, original);
+    m_originalFrame = original;
     m_nextFrame = 0;
     m_executedLoops = 0;
 }

@@ -26,11 +26,11 @@ public:
     ActionInterval* reverse() const override;
 
 private:
-    Animation* m_animation = nullptr;
+    RefPtr<Animation> m_animation;
     std::vector<float> m_splitTimes; // start of each frame within one loop, 0..1
     std::size_t m_nextFrame = 0;
     unsigned m_executedLoops = 0;
-    Ref* m_originalFrame = nullptr;
+    RefPtr<Ref> m_originalFrame;
 };
 
 } // namespace engine

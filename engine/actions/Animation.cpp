@@ -20,9 +20,9 @@ Animation* Animation::create(Array* animationFrames, float delayPerUnit, unsigne
     return autoreleaseIfInit(animation, animation->initWithAnimationFrames(animationFrames, delayPerUnit, loops));
 }
 
-Animation::Animation() : m_frames(new Array()) {}
+Animation::Animation() : m_frames(RefPtr<Array>::adopt(new Array())) {}
 
-Animation::~Animation() { m_frames->release(); }
+Animation::~Animation() = default;
 
 bool Animation::init() { return true; }
 

@@ -43,7 +43,7 @@ public:
     Animation* copy() const override;
 
 private:
-    Array* m_frames = nullptr;
+    RefPtr<Array> m_frames;
     float m_delayPerUnit = 0;
     unsigned m_loops = 1;
     bool m_restoreOriginalFrame = false;

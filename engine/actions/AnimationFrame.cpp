@@ -9,11 +9,7 @@ AnimationFrame* AnimationFrame::create(Ref* spriteFrame, float delayUnits)
     return createAutoreleased<AnimationFrame>(spriteFrame, delayUnits);
 }
 
-AnimationFrame::~AnimationFrame()
-{
-    if (m_spriteFrame)
-        m_spriteFrame->release();
-}
+AnimationFrame::~AnimationFrame() = default;
 
 bool AnimationFrame::init(Ref* spriteFrame, float delayUnits)
 {
@@ -22,7 +18,7 @@ bool AnimationFrame::init(Ref* spriteFrame, float delayUnits)
     return true;
 }
 
-void AnimationFrame::setSpriteFrame(Ref* spriteFrame) { assignRetained(m_spriteFrame, spriteFrame); }
+void AnimationFrame::setSpriteFrame(Ref* spriteFrame) { m_spriteFrame = spriteFrame; }
 
 AnimationFrame* AnimationFrame::copy() const
 {

@@ -20,7 +20,7 @@ public:
     AnimationFrame* copy() const override;
 
 private:
-    Ref* m_spriteFrame = nullptr;
+    RefPtr<Ref> m_spriteFrame;
     float m_delayUnits = 1;
 };
 

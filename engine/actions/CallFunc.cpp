@@ -18,11 +18,7 @@ CallFunc* CallFunc::create(std::function<void()> function)
     return autoreleaseIfInit(action, action->initWithFunction(std::move(function)));
 }
 
-CallFunc::~CallFunc()
-{
-    if (m_selectorTarget)
-        m_selectorTarget->release();
-}
+CallFunc::~CallFunc() = default;
 
 bool CallFunc::initWithTarget(Ref* target)
 {
@@ -43,7 +39,7 @@ bool CallFunc::initWithFunction(std::function<void()> function)
     return true;
 }
 
-void CallFunc::setTargetCallback(Ref* target) { assignRetained(m_selectorTarget, target); }
+void CallFunc::setTargetCallback(Ref* target) { m_selectorTarget = target; }
 
 void CallFunc::execute()
 {

@@ -32,7 +32,7 @@ public:
     void setTargetCallback(Ref* target);
 
 protected:
-    Ref* m_selectorTarget = nullptr;
+    RefPtr<Ref> m_selectorTarget;
     SEL_CallFunc m_callFunc = nullptr;
     std::function<void()> m_function;
 };

@@ -12,11 +12,7 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times)
     return autoreleaseIfInit(repeat, repeat->initWithAction(action, times));
 }
 
-Repeat::~Repeat()
-{
-    if (m_inner)
-        m_inner->release();
-}
+Repeat::~Repeat() = default;
 
 bool Repeat::initWithAction(FiniteTimeAction* action, unsigned times)
 {
@@ -24,7 +20,6 @@ bool Repeat::initWithAction(FiniteTimeAction* action, unsigned times)
         return false;
     if (!ActionInterval::initWithDuration(action->getDuration() * static_cast<float>(times)))
         return false;
-    action->retain();
     m_inner = action;
     m_times = times;
     return true;

@@ -24,7 +24,7 @@ public:
     ActionInterval* reverse() const override;
 
 private:
-    FiniteTimeAction* m_inner = nullptr;
+    RefPtr<FiniteTimeAction> m_inner;
     unsigned m_times = 1;
     unsigned m_done = 0; // finished rounds
     bool m_running = false;

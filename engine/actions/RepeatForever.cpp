@@ -10,11 +10,7 @@ RepeatForever* RepeatForever::create(ActionInterval* action)
     return autoreleaseIfInit(repeat, repeat->initWithAction(action));
 }
 
-RepeatForever::~RepeatForever()
-{
-    if (m_inner)
-        m_inner->release();
-}
+RepeatForever::~RepeatForever() = default;
 
 bool RepeatForever::initWithAction(ActionInterval* action)
 {
@@ -22,7 +18,6 @@ bool RepeatForever::initWithAction(ActionInterval* action)
         return false;
     if (!ActionInterval::initWithDuration(action->getDuration()))
         return false;
-    action->retain();
     m_inner = action;
     return true;
 }

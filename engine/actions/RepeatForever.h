@@ -25,7 +25,7 @@ public:
     ActionInterval* reverse() const override;
 
 private:
-    ActionInterval* m_inner = nullptr;
+    RefPtr<ActionInterval> m_inner;
 };
 
 } // namespace engine

@@ -10,11 +10,7 @@ ReverseTime* ReverseTime::create(FiniteTimeAction* action)
     return autoreleaseIfInit(reverse, reverse->initWithAction(action));
 }
 
-ReverseTime::~ReverseTime()
-{
-    if (m_inner)
-        m_inner->release();
-}
+ReverseTime::~ReverseTime() = default;
 
 bool ReverseTime::initWithAction(FiniteTimeAction* action)
 {
@@ -22,7 +18,6 @@ bool ReverseTime::initWithAction(FiniteTimeAction* action)
         return false;
     if (!ActionInterval::initWithDuration(action->getDuration()))
         return false;
-    action->retain();
     m_inner = action;
     return true;
 }

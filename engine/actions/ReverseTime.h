@@ -22,7 +22,7 @@ public:
     ActionInterval* reverse() const override;
 
 private:
-    FiniteTimeAction* m_inner = nullptr;
+    RefPtr<FiniteTimeAction> m_inner;
     bool m_fired = false;
     bool m_running = false;
 };

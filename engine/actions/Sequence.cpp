@@ -19,12 +19,7 @@ Sequence* Sequence::createWithTwoActions(FiniteTimeAction* first, FiniteTimeActi
     return autoreleaseIfInit(sequence, sequence->initWithTwoActions(first, second));
 }
 
-Sequence::~Sequence()
-{
-    for (FiniteTimeAction* action : m_actions)
-        if (action)
-            action->release();
-}
+Sequence::~Sequence() = default;
 
 bool Sequence::initWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second)
 {
@@ -32,8 +27,6 @@ bool Sequence::initWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* sec
         return false;
     if (!ActionInterval::initWithDuration(first->getDuration() + second->getDuration()))
         return false;
-    first->retain();
-    second->retain();
     m_actions[0] = first;
     m_actions[1] = second;
     return true;

@@ -39,7 +39,7 @@ private:
     void finish(int index);
     void updateIntervals(float t);
 
-    FiniteTimeAction* m_actions[2] = {nullptr, nullptr};
+    RefPtr<FiniteTimeAction> m_actions[2];
     float m_split = 0;
     bool m_ran[2] = {false, false};     // started (or fired) in this run
     bool m_running[2] = {false, false}; // started and not stopped

@@ -20,12 +20,7 @@ Spawn* Spawn::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* se
     return autoreleaseIfInit(spawn, spawn->initWithTwoActions(first, second));
 }
 
-Spawn::~Spawn()
-{
-    for (FiniteTimeAction* action : m_actions)
-        if (action)
-            action->release();
-}
+Spawn::~Spawn() = default;
 
 bool Spawn::initWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second)
 {
@@ -39,8 +34,6 @@ bool Spawn::initWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second
         second = Sequence::createWithTwoActions(second, DelayTime::create(d1 - d2));
     else if (d2 > d1)
         first = Sequence::createWithTwoActions(first, DelayTime::create(d2 - d1));
-    first->retain();
-    second->retain();
     m_actions[0] = first;
     m_actions[1] = second;
     return true;

@@ -33,7 +33,7 @@ public:
     ActionInterval* reverse() const override;
 
 private:
-    FiniteTimeAction* m_actions[2] = {nullptr, nullptr};
+    RefPtr<FiniteTimeAction> m_actions[2];
     bool m_fired[2] = {false, false};
     bool m_running[2] = {false, false};
 };

@@ -1,5 +1,7 @@
 #include "engine/audio/AudioDecoder.h"
 
+#include "engine/base/UniqueHandles.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -36,30 +38,22 @@ void writeHeader(std::vector<std::uint8_t>& wav)
 }
 
 struct Decoder {
-    AVFormatContext* format = nullptr;
-    AVCodecContext* codec = nullptr;
-    SwrContext* resampler = nullptr;
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    ~Decoder()
-    {
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        swr_free(&resampler);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
-    }
+    AVFormatInputPtr format;
+    AVCodecContextPtr codec;
+    SwrContextPtr resampler;
+    AVPacketPtr packet{av_packet_alloc()};
+    AVFramePtr frame{av_frame_alloc()};
 };
 
 void convert(Decoder& d, const AVFrame* frame, std::vector<std::uint8_t>& wav)
 {
-    int maxOut = swr_get_out_samples(d.resampler, frame ? frame->nb_samples : 0);
+    int maxOut = swr_get_out_samples(d.resampler.get(), frame ? frame->nb_samples : 0);
     if (maxOut <= 0)
         return;
     std::size_t at = wav.size();
     wav.resize(at + static_cast<std::size_t>(maxOut) * kChannels * 2);
     std::uint8_t* out = wav.data() + at;
-    int got = swr_convert(d.resampler, &out, maxOut, frame ? const_cast<const std::uint8_t**>(frame->extended_data) : nullptr,
+    int got = swr_convert(d.resampler.get(), &out, maxOut, frame ? const_cast<const std::uint8_t**>(frame->extended_data) : nullptr,
                           frame ? frame->nb_samples : 0);
     wav.resize(at + static_cast<std::size_t>(got > 0 ? got : 0) * kChannels * 2);
 }
@@ -68,38 +62,42 @@ void convert(Decoder& d, const AVFrame* frame, std::vector<std::uint8_t>& wav)
 bool decodeAudioToWav(const std::string& path, std::vector<std::uint8_t>& wav)
 {
     Decoder d;
-    if (avformat_open_input(&d.format, path.c_str(), nullptr, nullptr) < 0)
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
         return false;
-    if (avformat_find_stream_info(d.format, nullptr) < 0)
+    d.format.reset(format);
+    if (avformat_find_stream_info(d.format.get(), nullptr) < 0)
         return false;
     const AVCodec* codec = nullptr;
-    int stream = av_find_best_stream(d.format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    int stream = av_find_best_stream(d.format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     if (stream < 0 || !codec)
         return false;
-    d.codec = avcodec_alloc_context3(codec);
-    if (!d.codec || avcodec_parameters_to_context(d.codec, d.format->streams[stream]->codecpar) < 0
-        || avcodec_open2(d.codec, codec, nullptr) < 0)
+    d.codec.reset(avcodec_alloc_context3(codec));
+    if (!d.codec || avcodec_parameters_to_context(d.codec.get(), d.format->streams[stream]->codecpar) < 0
+        || avcodec_open2(d.codec.get(), codec, nullptr) < 0)
         return false;
 
     AVChannelLayout outLayout = AV_CHANNEL_LAYOUT_STEREO;
-    if (swr_alloc_set_opts2(&d.resampler, &outLayout, AV_SAMPLE_FMT_S16, kRate, &d.codec->ch_layout,
-                            d.codec->sample_fmt, d.codec->sample_rate, 0, nullptr) < 0
-        || swr_init(d.resampler) < 0)
+    SwrContext* resampler = nullptr;
+    const int set = swr_alloc_set_opts2(&resampler, &outLayout, AV_SAMPLE_FMT_S16, kRate, &d.codec->ch_layout,
+                                        d.codec->sample_fmt, d.codec->sample_rate, 0, nullptr);
+    d.resampler.reset(resampler);
+    if (set < 0 || swr_init(resampler) < 0)
         return false;
 
     wav.assign(44, 0);
     auto drain = [&] {
-        while (avcodec_receive_frame(d.codec, d.frame) == 0) {
-            convert(d, d.frame, wav);
-            av_frame_unref(d.frame);
+        while (avcodec_receive_frame(d.codec.get(), d.frame.get()) == 0) {
+            convert(d, d.frame.get(), wav);
+            av_frame_unref(d.frame.get());
         }
     };
-    while (av_read_frame(d.format, d.packet) >= 0) {
-        if (d.packet->stream_index == stream && avcodec_send_packet(d.codec, d.packet) == 0)
+    while (av_read_frame(d.format.get(), d.packet.get()) >= 0) {
+        if (d.packet->stream_index == stream && avcodec_send_packet(d.codec.get(), d.packet.get()) == 0)
             drain();
-        av_packet_unref(d.packet);
+        av_packet_unref(d.packet.get());
     }
-    avcodec_send_packet(d.codec, nullptr);
+    avcodec_send_packet(d.codec.get(), nullptr);
     drain();
     convert(d, nullptr, wav);
     writeHeader(wav);

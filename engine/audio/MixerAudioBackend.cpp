@@ -44,8 +44,7 @@ MixerAudioBackend::~MixerAudioBackend()
         return;
     Mix_HaltChannel(-1);
     stopMusic();
-    for (auto& [path, sound] : m_effects)
-        Mix_FreeChunk(sound.chunk);
+    m_effects.clear(); // the chunks go before the mixer closes
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -58,15 +57,15 @@ void MixerAudioBackend::playMusic(const std::string& path, bool loop)
     stopMusic();
     if (needsDecoding(path)) {
         if (decodeAudioToWav(path, m_musicWav))
-            m_music = Mix_LoadMUS_RW(SDL_RWFromConstMem(m_musicWav.data(), static_cast<int>(m_musicWav.size())), 1);
+            m_music.reset(Mix_LoadMUS_RW(SDL_RWFromConstMem(m_musicWav.data(), static_cast<int>(m_musicWav.size())), 1));
     } else {
-        m_music = Mix_LoadMUS(path.c_str());
+        m_music.reset(Mix_LoadMUS(path.c_str()));
     }
     if (!m_music) {
         log("audio: cannot load music %s", path.c_str());
         return;
     }
-    Mix_PlayMusic(m_music, loop ? -1 : 1);
+    Mix_PlayMusic(m_music.get(), loop ? -1 : 1);
 }
 
 void MixerAudioBackend::stopMusic()
@@ -74,10 +73,7 @@ void MixerAudioBackend::stopMusic()
     if (!m_open)
         return;
     Mix_HaltMusic();
-    if (m_music) {
-        Mix_FreeMusic(m_music);
-        m_music = nullptr;
-    }
+    m_music.reset();
     m_musicWav.clear();
 }
 
@@ -97,9 +93,9 @@ MixerAudioBackend::Sound* MixerAudioBackend::loadEffect(const std::string& path)
     Sound sound;
     if (needsDecoding(path)) {
         if (decodeAudioToWav(path, sound.wav))
-            sound.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(sound.wav.data(), static_cast<int>(sound.wav.size())), 1);
+            sound.chunk.reset(Mix_LoadWAV_RW(SDL_RWFromConstMem(sound.wav.data(), static_cast<int>(sound.wav.size())), 1));
     } else {
-        sound.chunk = Mix_LoadWAV(path.c_str());
+        sound.chunk.reset(Mix_LoadWAV(path.c_str()));
     }
     if (!sound.chunk) {
         log("audio: cannot load effect %s", path.c_str());
@@ -121,9 +117,8 @@ void MixerAudioBackend::unloadEffect(const std::string& path)
     if (found == m_effects.end())
         return;
     for (int channel = 0; channel < Mix_AllocateChannels(-1); ++channel)
-        if (Mix_GetChunk(channel) == found->second.chunk)
+        if (Mix_GetChunk(channel) == found->second.chunk.get())
             Mix_HaltChannel(channel);
-    Mix_FreeChunk(found->second.chunk);
     m_effects.erase(found);
 }
 
@@ -132,7 +127,7 @@ unsigned MixerAudioBackend::playEffect(const std::string& path, bool loop, unsig
     Sound* sound = loadEffect(path);
     if (!sound)
         return id; // ids stay valid handles even when nothing plays
-    int channel = Mix_PlayChannel(-1, sound->chunk, loop ? -1 : 0);
+    int channel = Mix_PlayChannel(-1, sound->chunk.get(), loop ? -1 : 0);
     if (channel < 0)
         return id;
     Mix_Volume(channel, mixVolume(m_effectsVolume));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/base/UniqueHandles.h"
 
 #include <cstdint>
 #include <map>
@@ -39,15 +40,15 @@ public:
 
 private:
     struct Sound {
-        Mix_Chunk* chunk = nullptr;
         std::vector<std::uint8_t> wav; // backing memory of decoded files
+        MixChunkPtr chunk;             // freed before its memory
     };
     [[nodiscard]] Sound* loadEffect(const std::string& path);
     int channelOf(unsigned id) const;
 
     bool m_open = false;
-    Mix_Music* m_music = nullptr;
     std::vector<std::uint8_t> m_musicWav;
+    MixMusicPtr m_music; // reads m_musicWav while it plays
     std::map<std::string, Sound> m_effects;
     std::map<int, unsigned> m_channelIds;
     float m_effectsVolume = 1.0f;

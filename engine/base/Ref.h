@@ -54,12 +54,16 @@ void assignRetained(T*& slot, T* value)
 {
     if (value)
         value->retain();
-    if (slot)
-        slot->release();
+    T* old = slot;
     slot = value;
+    if (old)
+        old->release();
 }
 
-// Owning handle for code outside the reference-counted world.
+// Owning handle: holds one reference for as long as it lives, so members
+// need no release() in destructors. Converts to T* so it reads like the raw
+// pointer it replaces; adopt() takes over a reference the caller already owns
+// (from new or copy()) instead of adding one.
 template <class T>
 class RefPtr {
 public:
@@ -69,12 +73,20 @@ public:
     RefPtr(RefPtr&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
     ~RefPtr() { if (m_object) m_object->release(); }
 
+    static RefPtr adopt(T* object)
+    {
+        RefPtr owner;
+        owner.m_object = object;
+        return owner;
+    }
+
     RefPtr& operator=(const RefPtr& other) { assignRetained(m_object, other.m_object); return *this; }
     RefPtr& operator=(RefPtr&& other) noexcept
     {
         if (this != &other) {
-            if (m_object) m_object->release();
-            m_object = std::exchange(other.m_object, nullptr);
+            // Release after the move: the old object's destructor may reach this slot.
+            T* old = std::exchange(m_object, std::exchange(other.m_object, nullptr));
+            if (old) old->release();
         }
         return *this;
     }
@@ -83,8 +95,12 @@ public:
     T* get() const { return m_object; }
     T* operator->() const { return m_object; }
     T& operator*() const { return *m_object; }
-    explicit operator bool() const { return m_object != nullptr; }
-    void reset() { if (m_object) m_object->release(); m_object = nullptr; }
+    operator T*() const { return m_object; }
+    void reset()
+    {
+        if (T* old = std::exchange(m_object, nullptr))
+            old->release();
+    }
 
 private:
     T* m_object = nullptr;

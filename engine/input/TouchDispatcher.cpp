@@ -244,8 +244,7 @@ void TouchDispatcher::handleTouchBegan(int id, const Point& location)
     if (!m_dispatchEvents)
         return;
     Touch* touch = new Touch(id, location);
-    m_touches[id] = touch;
-    touch->release();
+    m_touches[id] = RefPtr<Touch>::adopt(touch);
     dispatch(Phase::Began, {touch});
 }
 

@@ -19,7 +19,7 @@ TouchHandler::TouchHandler(StandardTouchDelegate* delegate, int priority)
 {
 }
 
-TouchHandler::~TouchHandler() { unclaimAll(); }
+TouchHandler::~TouchHandler() = default;
 
 bool TouchHandler::claims(const Touch* touch) const
 {
@@ -30,7 +30,6 @@ void TouchHandler::claimTouch(Touch* touch)
 {
     if (!touch || claims(touch))
         return;
-    touch->retain();
     m_claimed.push_back(touch);
 }
 
@@ -40,15 +39,13 @@ void TouchHandler::unclaimTouch(Touch* touch)
     if (it == m_claimed.end())
         return;
     m_claimed.erase(it);
-    touch->release();
 }
 
 void TouchHandler::unclaimAll()
 {
-    std::vector<Touch*> claimed;
+    // Emptied before any touch goes.
+    std::vector<RefPtr<Touch>> claimed;
     claimed.swap(m_claimed);
-    for (Touch* touch : claimed)
-        touch->release();
 }
 
 void TouchHandler::forgetDelegate()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/Ref.h"
+
 #include <vector>
 
 namespace engine {
@@ -27,7 +29,7 @@ public:
     int getPriority() const { return m_priority; }
     bool isSwallowsTouches() const { return m_swallowsTouches; }
 
-    const std::vector<Touch*>& getClaimedTouches() const { return m_claimed; }
+    const std::vector<RefPtr<Touch>>& getClaimedTouches() const { return m_claimed; }
     bool claims(const Touch* touch) const;
     void claimTouch(Touch* touch);
     void unclaimTouch(Touch* touch);
@@ -43,7 +45,7 @@ private:
     bool m_wasTargeted = false;
     int m_priority = 0;
     bool m_swallowsTouches = false;
-    std::vector<Touch*> m_claimed; // retained
+    std::vector<RefPtr<Touch>> m_claimed;
 };
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/network/HttpClient.h"
 
+#include "engine/base/UniqueHandles.h"
 #include "engine/network/HttpRequest.h"
 #include "engine/network/HttpResponse.h"
 #include "engine/platform/HostEventQueue.h"
@@ -98,15 +99,21 @@ void HttpClient::run()
 
 void HttpClient::perform(HttpRequest* request, HttpResponse* response)
 {
-    CURL* curl = curl_easy_init();
+    CurlEasyPtr handle(curl_easy_init());
+    CURL* curl = handle.get();
     if (!curl) {
         response->setErrorBuffer("curl_easy_init failed");
         return;
     }
     char error[CURL_ERROR_SIZE] = {};
-    curl_slist* headers = nullptr;
-    for (const auto& header : request->getHeaders())
-        headers = curl_slist_append(headers, header.c_str());
+    CurlSlistPtr headerList;
+    for (const auto& header : request->getHeaders()) {
+        // Appending returns the list's head, which is new only for the first entry.
+        curl_slist* head = curl_slist_append(headerList.get(), header.c_str());
+        if (!headerList)
+            headerList.reset(head);
+    }
+    curl_slist* headers = headerList.get();
 
     curl_easy_setopt(curl, CURLOPT_URL, request->getUrl().c_str());
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
@@ -152,9 +159,6 @@ void HttpClient::perform(HttpRequest* request, HttpResponse* response)
     } else {
         response->setSucceed(status >= 200 && status < 300);
     }
-    if (headers)
-        curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
 }
 
 } // namespace engine

@@ -4,15 +4,11 @@ namespace engine {
 
 HttpRequest* HttpRequest::create() { return createAutoreleased<HttpRequest>(); }
 
-HttpRequest::~HttpRequest()
-{
-    if (m_target)
-        m_target->release();
-}
+HttpRequest::~HttpRequest() = default;
 
 void HttpRequest::setResponseCallback(Ref* target, SEL_HttpResponse selector)
 {
-    assignRetained(m_target, target);
+    m_target = target;
     m_selector = selector;
 }
 
@@ -27,10 +23,7 @@ void HttpRequest::deliver(HttpClient* client, HttpResponse* response)
         (m_target->*m_selector)(client, response);
     if (m_callback)
         m_callback(client, response);
-    if (m_target) {
-        m_target->release();
-        m_target = nullptr;
-    }
+    m_target = nullptr;
     m_callback = nullptr;
 }
 

@@ -53,7 +53,7 @@ private:
     std::string m_tag;
     std::vector<std::string> m_headers;
     void* m_userData = nullptr;
-    Ref* m_target = nullptr;
+    RefPtr<Ref> m_target;
     SEL_HttpResponse m_selector = nullptr;
     std::function<void(HttpClient*, HttpResponse*)> m_callback;
 };

@@ -12,12 +12,11 @@ namespace engine {
 // an HTTP status of 200 to 299.
 class HttpResponse : public Ref {
 public:
-    explicit HttpResponse(HttpRequest* request) : m_request(request) { if (m_request) m_request->retain(); }
+    explicit HttpResponse(HttpRequest* request) : m_request(request) {}
     // Takes over a reference the caller holds (the worker thread must not
     // touch reference counts the rendering thread also changes).
     struct Adopt {};
-    HttpResponse(HttpRequest* request, Adopt) : m_request(request) {}
-    ~HttpResponse() override { if (m_request) m_request->release(); }
+    HttpResponse(HttpRequest* request, Adopt) : m_request(RefPtr<HttpRequest>::adopt(request)) {}
 
     HttpRequest* getHttpRequest() const { return m_request; }
     bool isSucceed() const { return m_succeeded; }
@@ -34,7 +33,7 @@ public:
     std::vector<char>& header() { return m_header; }
 
 private:
-    HttpRequest* m_request = nullptr;
+    RefPtr<HttpRequest> m_request;
     bool m_succeeded = false;
     long m_responseCode = 0;
     std::vector<char> m_data;

@@ -46,18 +46,14 @@ Director* Director::getInstance()
 Director* Director::peekInstance() { return g_director; }
 
 Director::Director()
-    : m_scheduler(new Scheduler()), m_actionManager(new ActionManager()),
+    : m_scheduler(RefPtr<Scheduler>::adopt(new Scheduler())), m_actionManager(RefPtr<ActionManager>::adopt(new ActionManager())),
       m_touchDispatcher(std::make_unique<TouchDispatcher>()), m_keypadDispatcher(std::make_unique<KeypadDispatcher>()),
       m_accelerometer(std::make_unique<Accelerometer>())
 {
     scheduleActionManager();
 }
 
-Director::~Director()
-{
-    m_actionManager->release();
-    m_scheduler->release();
-}
+Director::~Director() = default;
 
 void Director::scheduleActionManager()
 {
@@ -169,24 +165,21 @@ void Director::replaceScene(Scene* scene)
 {
     if (!ENGINE_ASSERT(scene, "Director::replaceScene: no scene"))
         return;
-    assignRetained(m_nextScene, scene);
+    m_nextScene = scene;
 }
 
 void Director::setNextScene()
 {
-    Scene* next = m_nextScene;
-    m_nextScene = nullptr; // our reference moves to m_runningScene
-    Scene* old = m_runningScene;
+    RefPtr<Scene> next = std::move(m_nextScene);
+    RefPtr<Scene> old = m_runningScene; // alive until it has exited
 
-    auto* runningTransition = dynamic_cast<TransitionScene*>(old);
-    auto* nextTransition = dynamic_cast<TransitionScene*>(next);
+    auto* runningTransition = dynamic_cast<TransitionScene*>(old.get());
+    auto* nextTransition = dynamic_cast<TransitionScene*>(next.get());
     // A finished transition hands its incoming scene over, already entered.
     bool handOver = runningTransition && runningTransition->isFinished() && runningTransition->getInScene() == next;
 
-    if (next == old) {
-        next->release();
+    if (next == old)
         return;
-    }
     if (runningTransition)
         runningTransition->setHandsOver(handOver);
 
@@ -204,29 +197,21 @@ void Director::setNextScene()
         next->onEnter();
         next->onEnterTransitionDidFinish();
     }
-    if (old)
-        old->release();
 }
 
 void Director::endRunningScene()
 {
-    if (m_runningScene) {
-        Scene* old = m_runningScene;
-        m_runningScene = nullptr;
+    if (RefPtr<Scene> old = std::move(m_runningScene)) {
         if (old->isRunning()) {
             old->onExitTransitionDidStart();
             old->onExit();
         }
         old->cleanup();
-        old->release();
     }
-    if (m_nextScene) {
-        m_nextScene->release();
-        m_nextScene = nullptr;
-    }
+    m_nextScene.reset();
 }
 
-void Director::setNotificationNode(Node* node) { assignRetained(m_notificationNode, node); }
+void Director::setNotificationNode(Node* node) { m_notificationNode = node; }
 
 // --- window ---
 
@@ -285,8 +270,7 @@ void Director::reset()
     endRunningScene();
     if (m_notificationNode) {
         m_notificationNode->cleanup();
-        m_notificationNode->release();
-        m_notificationNode = nullptr;
+        m_notificationNode.reset();
     }
     HostEventQueue::shared().clear();
     m_touchDispatcher->removeAllDelegates();

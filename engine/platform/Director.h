@@ -2,6 +2,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Mat4.h"
+#include "engine/base/Ref.h"
 
 #include <atomic>
 #include <cstdint>
@@ -132,15 +133,15 @@ private:
     void endRunningScene();
     void scheduleActionManager();
 
-    Scheduler* m_scheduler = nullptr;
-    ActionManager* m_actionManager = nullptr;
+    RefPtr<Scheduler> m_scheduler;
+    RefPtr<ActionManager> m_actionManager;
     std::unique_ptr<TouchDispatcher> m_touchDispatcher;
     std::unique_ptr<KeypadDispatcher> m_keypadDispatcher;
     std::unique_ptr<Accelerometer> m_accelerometer;
 
-    Scene* m_runningScene = nullptr;
-    Scene* m_nextScene = nullptr;
-    Node* m_notificationNode = nullptr;
+    RefPtr<Scene> m_runningScene;
+    RefPtr<Scene> m_nextScene;
+    RefPtr<Node> m_notificationNode;
 
     Size m_designSize{kDesignWidth, kDesignHeight};
     double m_animationInterval = kDefaultInterval;

@@ -1,5 +1,6 @@
 #include "engine/render/Image.h"
 
+#include "engine/base/UniqueHandles.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 #include "engine/render/CreateWith.h"
@@ -129,18 +130,21 @@ bool Image::decodePng(const unsigned char* data, std::size_t size)
 
 bool Image::decodeJpeg(const unsigned char* data, std::size_t size)
 {
-    SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
-    if (!stream)
-        return false;
-    SDL_Surface* decoded = IMG_LoadJPG_RW(stream);
-    SDL_RWclose(stream);
+    SDLSurfacePtr decoded;
+    {
+        const SDLRWopsPtr stream(SDL_RWFromConstMem(data, static_cast<int>(size)));
+        if (!stream)
+            return false;
+        decoded.reset(IMG_LoadJPG_RW(stream.get()));
+    }
     if (!decoded) {
         log("Image: bad JPEG: %s", IMG_GetError());
         return false;
     }
     // RGBA32 is R, G, B, A in memory whatever the host's byte order.
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(decoded);
+    const SDLSurfacePtr converted(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    decoded.reset();
+    SDL_Surface* rgba = converted.get();
     if (!rgba) {
         log("Image: JPEG conversion failed: %s", SDL_GetError());
         return false;
@@ -155,7 +159,6 @@ bool Image::decodeJpeg(const unsigned char* data, std::size_t size)
                     static_cast<const unsigned char*>(rgba->pixels) + static_cast<std::size_t>(rgba->pitch) * row,
                     rowBytes);
     SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
     m_format = Format::Jpeg;
     m_hasAlpha = false;
     m_premultiplied = false;

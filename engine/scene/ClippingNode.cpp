@@ -27,11 +27,7 @@ ClippingNode* ClippingNode::create(Node* stencil)
     return nullptr;
 }
 
-ClippingNode::~ClippingNode()
-{
-    if (m_stencil)
-        m_stencil->release();
-}
+ClippingNode::~ClippingNode() = default;
 
 bool ClippingNode::init() { return init(nullptr); }
 
@@ -54,7 +50,7 @@ void ClippingNode::setStencil(Node* stencil)
         m_stencil->onExitTransitionDidStart();
         m_stencil->onExit();
     }
-    assignRetained(m_stencil, stencil);
+    m_stencil = stencil;
     if (m_stencil && m_running) {
         m_stencil->onEnter();
         m_stencil->onEnterTransitionDidFinish();

@@ -47,7 +47,7 @@ private:
     void drawFullScreenQuad();
     void applyAlphaTestProgram(Node* node, GLProgram* program, std::vector<std::pair<Node*, GLProgram*>>& saved);
 
-    Node* m_stencil = nullptr;
+    RefPtr<Node> m_stencil;
     float m_alphaThreshold = 1;
     bool m_inverted = false;
 

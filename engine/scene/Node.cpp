@@ -105,15 +105,10 @@ Node::~Node()
         if (director->getScheduler())
             director->getScheduler()->unscheduleAllForTarget(this);
     }
-    if (m_shaderProgram)
-        m_shaderProgram->release();
     if (m_children) {
         for (Ref* child : *m_children)
             static_cast<Node*>(child)->m_parent = nullptr;
-        m_children->release();
     }
-    if (m_userObject)
-        m_userObject->release();
     delete m_camera;
 }
 
@@ -147,7 +142,7 @@ void Node::addChild(Node* child, int zOrder, int tag)
 void Node::insertChild(Node* child, int zOrder)
 {
     if (!m_children)
-        m_children = new Array();
+        m_children = RefPtr<Array>::adopt(new Array());
     child->m_zOrder = zOrder;
     child->m_orderOfArrival = g_globalOrderOfArrival++;
     // Kept in drawing order: after every child of the same or lower z.
@@ -479,7 +474,7 @@ Camera* Node::getCamera()
     return m_camera;
 }
 
-void Node::setUserObject(Ref* object) { assignRetained(m_userObject, object); }
+void Node::setUserObject(Ref* object) { m_userObject = object; }
 
 // --- life cycle ---
 
@@ -551,7 +546,7 @@ void Node::visit()
     stack.pop(MatrixStack::Mode::ModelView);
 }
 
-void Node::setShaderProgram(GLProgram* program) { assignRetained(m_shaderProgram, program); }
+void Node::setShaderProgram(GLProgram* program) { m_shaderProgram = program; }
 
 void Node::transform()
 {

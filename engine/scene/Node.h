@@ -246,11 +246,11 @@ protected:
     unsigned m_orderOfArrival = 0;
 
     Node* m_parent = nullptr;
-    Array* m_children = nullptr;
+    RefPtr<Array> m_children;
     Camera* m_camera = nullptr;
     void* m_userData = nullptr;
-    Ref* m_userObject = nullptr;
-    GLProgram* m_shaderProgram = nullptr;
+    RefPtr<Ref> m_userObject;
+    RefPtr<GLProgram> m_shaderProgram;
 
     Color3B m_realColor = Color3B::WHITE;
     Color3B m_displayedColor = Color3B::WHITE;

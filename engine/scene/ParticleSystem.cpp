@@ -99,11 +99,9 @@ Color4F clampColor(Color4F c)
 }
 } // namespace
 
-ParticleSystem::~ParticleSystem()
-{
-    if (m_texture)
-        m_texture->release();
-}
+ParticleSystem::ParticleSystem() = default;
+
+ParticleSystem::~ParticleSystem() = default;
 
 bool ParticleSystem::initWithFile(const std::string& plistFile)
 {
@@ -236,7 +234,7 @@ void ParticleSystem::setTexture(Texture2D* texture)
 {
     if (texture == m_texture)
         return;
-    assignRetained(m_texture, texture);
+    m_texture = texture;
     updateBlendFunc();
 }
 

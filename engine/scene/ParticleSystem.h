@@ -163,7 +163,7 @@ public:
     void setRandomSeed(unsigned seed) { m_random.seed(seed); }
 
 protected:
-    ParticleSystem() = default;
+    ParticleSystem();
     bool addParticle();
     void initParticle(Particle& particle);
     // A random number in [-1, 1].
@@ -209,7 +209,7 @@ protected:
     float m_startSpin = 0, m_startSpinVar = 0;
     float m_endSpin = 0, m_endSpinVar = 0;
 
-    Texture2D* m_texture = nullptr;
+    RefPtr<Texture2D> m_texture;
     BlendFunc m_blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     bool m_opacityModifyRGB = false;
     std::minstd_rand m_random{std::random_device{}()};

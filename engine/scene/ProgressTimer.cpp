@@ -41,11 +41,7 @@ ProgressTimer* ProgressTimer::create(Sprite* sprite)
     return nullptr;
 }
 
-ProgressTimer::~ProgressTimer()
-{
-    if (m_sprite)
-        m_sprite->release();
-}
+ProgressTimer::~ProgressTimer() = default;
 
 bool ProgressTimer::initWithSprite(Sprite* sprite)
 {
@@ -66,7 +62,7 @@ void ProgressTimer::setSprite(Sprite* sprite)
 {
     if (sprite == m_sprite)
         return;
-    assignRetained(m_sprite, sprite);
+    m_sprite = sprite;
     if (m_sprite)
         setContentSize(m_sprite->getContentSize());
     m_vertices.clear();

@@ -65,7 +65,7 @@ private:
     V3F_C4B_T2F vertexAt(Point alpha) const;
     Point boundaryTexCoord(int index) const;
 
-    Sprite* m_sprite = nullptr;
+    RefPtr<Sprite> m_sprite;
     Type m_type = Type::Radial;
     float m_percentage = 0;
     bool m_reverseDirection = false;

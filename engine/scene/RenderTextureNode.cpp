@@ -21,7 +21,6 @@ RenderTextureNode::~RenderTextureNode()
 {
     if (m_renderTexture) {
         m_renderTexture->end();
-        m_renderTexture->release();
     }
 }
 
@@ -32,7 +31,7 @@ bool RenderTextureNode::init(int width, int height, Texture2D::PixelFormat forma
     RenderTexture* target = RenderTexture::create(width, height, format, depthStencilFormat);
     if (!target)
         return false;
-    assignRetained(m_renderTexture, target);
+    m_renderTexture = target;
     Sprite* sprite = Sprite::createWithTexture(target->getTexture());
     if (!sprite)
         return false;

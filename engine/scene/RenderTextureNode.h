@@ -53,7 +53,7 @@ public:
     bool saveToFile(const std::string& path, bool withAlpha = true);
 
 private:
-    RenderTexture* m_renderTexture = nullptr;
+    RefPtr<RenderTexture> m_renderTexture;
     Sprite* m_sprite = nullptr; // a child
 };
 

@@ -83,11 +83,7 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& name)
 
 Sprite::Sprite() = default;
 
-Sprite::~Sprite()
-{
-    if (m_texture)
-        m_texture->release();
-}
+Sprite::~Sprite() = default;
 
 bool Sprite::init() { return initWithTexture(nullptr, Rect::ZERO, false); }
 
@@ -163,7 +159,7 @@ void Sprite::setTexture(Texture2D* texture)
         return;
     if (texture == m_texture)
         return;
-    assignRetained(m_texture, texture);
+    m_texture = texture;
     updateBlendFunc();
 }
 
@@ -436,7 +432,7 @@ void Sprite::draw()
     GLProgram* program = getShaderProgram();
     if (!program)
         program = ShaderCache::getInstance()->getProgram(ShaderCache::kPositionTextureColor);
-    QuadRenderer::getInstance().drawQuads(&m_quad, 1, program, m_texture ? m_texture : whiteTexture(), m_blendFunc);
+    QuadRenderer::getInstance().drawQuads(&m_quad, 1, program, m_texture ? m_texture.get() : whiteTexture(), m_blendFunc);
 }
 
 } // namespace engine

@@ -109,7 +109,7 @@ protected:
     void updateQuadColor();
     void updateBlendFunc();
 
-    Texture2D* m_texture = nullptr;
+    RefPtr<Texture2D> m_texture;
     SpriteBatchNode* m_batchNode = nullptr;
     Rect m_rect;
     bool m_rectRotated = false;

@@ -42,8 +42,6 @@ SpriteBatchNode::~SpriteBatchNode()
         for (Ref* child : *m_children)
             if (auto* sprite = dynamic_cast<Sprite*>(child))
                 sprite->setBatchNode(nullptr);
-    if (m_texture)
-        m_texture->release();
 }
 
 bool SpriteBatchNode::initWithFile(const std::string& file, unsigned capacity)
@@ -60,7 +58,7 @@ bool SpriteBatchNode::initWithTexture(Texture2D* texture, unsigned capacity)
 {
     if (!texture || !Node::init())
         return false;
-    assignRetained(m_texture, texture);
+    m_texture = texture;
     updateBlendFunc();
     m_quads.reserve(capacity);
     return true;
@@ -77,7 +75,7 @@ void SpriteBatchNode::setTexture(Texture2D* texture)
     if (!ENGINE_ASSERT(getChildrenCount() == 0 && texture,
                        "SpriteBatchNode::setTexture: refused while sprites use the old texture"))
         return;
-    assignRetained(m_texture, texture);
+    m_texture = texture;
     updateBlendFunc();
 }
 

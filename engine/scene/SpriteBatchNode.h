@@ -45,7 +45,7 @@ public:
 private:
     void updateBlendFunc();
 
-    Texture2D* m_texture = nullptr;
+    RefPtr<Texture2D> m_texture;
     BlendFunc m_blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     std::vector<V3F_C4B_T2F_Quad> m_quads;
 };

@@ -54,11 +54,7 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect
     return nullptr;
 }
 
-SpriteFrame::~SpriteFrame()
-{
-    if (m_texture)
-        m_texture->release();
-}
+SpriteFrame::~SpriteFrame() = default;
 
 bool SpriteFrame::initWithTexture(Texture2D* texture, const Rect& rect)
 {
@@ -68,7 +64,7 @@ bool SpriteFrame::initWithTexture(Texture2D* texture, const Rect& rect)
 bool SpriteFrame::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Point& offset,
                                   const Size& originalSize)
 {
-    assignRetained(m_texture, texture);
+    m_texture = texture;
     m_textureFilename.clear();
     m_rotated = rotated;
     setRect(rect);
@@ -87,7 +83,7 @@ bool SpriteFrame::initWithTextureFilename(const std::string& textureFile, const 
 {
     if (textureFile.empty())
         return false;
-    assignRetained(m_texture, static_cast<Texture2D*>(nullptr));
+    m_texture = static_cast<Texture2D*>(nullptr);
     m_textureFilename = textureFile;
     m_rotated = rotated;
     setRect(rect);
@@ -99,7 +95,7 @@ bool SpriteFrame::initWithTextureFilename(const std::string& textureFile, const 
 Ref* SpriteFrame::copy() const
 {
     auto* frame = new SpriteFrame();
-    assignRetained(frame->m_texture, m_texture);
+    frame->m_texture = m_texture;
     frame->m_textureFilename = m_textureFilename;
     frame->m_rect = m_rect;
     frame->m_rectInPixels = m_rectInPixels;
@@ -114,11 +110,11 @@ Ref* SpriteFrame::copy() const
 Texture2D* SpriteFrame::getTexture()
 {
     if (!m_texture && !m_textureFilename.empty())
-        assignRetained(m_texture, TextureCache::getInstance()->addImage(m_textureFilename));
+        m_texture = TextureCache::getInstance()->addImage(m_textureFilename);
     return m_texture;
 }
 
-void SpriteFrame::setTexture(Texture2D* texture) { assignRetained(m_texture, texture); }
+void SpriteFrame::setTexture(Texture2D* texture) { m_texture = texture; }
 
 void SpriteFrame::setRect(const Rect& rect)
 {

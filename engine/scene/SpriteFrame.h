@@ -61,7 +61,7 @@ public:
     void setOriginalSizeInPixels(const Size& size);
 
 private:
-    Texture2D* m_texture = nullptr;
+    RefPtr<Texture2D> m_texture;
     std::string m_textureFilename;
     Rect m_rect;
     Rect m_rectInPixels;

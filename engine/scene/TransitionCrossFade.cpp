@@ -24,13 +24,7 @@ TransitionCrossFade* TransitionCrossFade::create(float duration, Scene* scene)
     return nullptr;
 }
 
-TransitionCrossFade::~TransitionCrossFade()
-{
-    if (m_outPicture)
-        m_outPicture->release();
-    if (m_inPicture)
-        m_inPicture->release();
-}
+TransitionCrossFade::~TransitionCrossFade() = default;
 
 void TransitionCrossFade::onEnter()
 {
@@ -38,9 +32,9 @@ void TransitionCrossFade::onEnter()
     Size win = Director::getInstance()->getWinSize();
     int w = static_cast<int>(std::lround(win.width)), h = static_cast<int>(std::lround(win.height));
     if (!m_outPicture)
-        assignRetained(m_outPicture, RenderTextureNode::create(w, h));
+        m_outPicture = RenderTextureNode::create(w, h);
     if (!m_inPicture)
-        assignRetained(m_inPicture, RenderTextureNode::create(w, h));
+        m_inPicture = RenderTextureNode::create(w, h);
     for (RenderTextureNode* picture : {m_outPicture, m_inPicture})
         if (picture)
             picture->setPosition(Point(win.width / 2, win.height / 2));
@@ -54,10 +48,6 @@ void TransitionCrossFade::onExit()
 {
     TransitionScene::onExit();
     // The pictures hold a window's worth of memory each.
-    if (m_outPicture)
-        m_outPicture->release();
-    if (m_inPicture)
-        m_inPicture->release();
     m_outPicture = m_inPicture = nullptr;
 }
 

@@ -20,8 +20,8 @@ public:
     void draw() override;
 
 private:
-    RenderTextureNode* m_outPicture = nullptr;
-    RenderTextureNode* m_inPicture = nullptr;
+    RefPtr<RenderTextureNode> m_outPicture;
+    RefPtr<RenderTextureNode> m_inPicture;
     float m_elapsed = 0;
 };
 

@@ -24,19 +24,13 @@ bool TransitionScene::initWithDuration(float duration, Scene* scene)
     if (!Scene::init())
         return false;
     m_duration = duration;
-    assignRetained(m_inScene, scene);
+    m_inScene = scene;
     return true;
 }
 
-TransitionScene::~TransitionScene()
-{
-    if (m_inScene)
-        m_inScene->release();
-    if (m_outScene)
-        m_outScene->release();
-}
+TransitionScene::~TransitionScene() = default;
 
-void TransitionScene::setOutScene(Scene* scene) { assignRetained(m_outScene, scene == m_inScene ? nullptr : scene); }
+void TransitionScene::setOutScene(Scene* scene) { m_outScene = scene == m_inScene ? nullptr : scene; }
 
 void TransitionScene::onEnter()
 {

@@ -38,8 +38,8 @@ protected:
     // finished transition; otherwise leaving ends the incoming scene too.
     void setHandsOver(bool handsOver) { m_handsOver = handsOver; }
 
-    Scene* m_inScene = nullptr;
-    Scene* m_outScene = nullptr;
+    RefPtr<Scene> m_inScene;
+    RefPtr<Scene> m_outScene;
     float m_duration = 0;
     bool m_isInSceneOnTop = true;
     bool m_finished = false;

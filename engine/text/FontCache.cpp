@@ -18,11 +18,8 @@ FontCache::FontCache()
         log("FontCache: TTF_Init failed: %s", TTF_GetError());
 }
 
-FontCache::~FontCache()
-{
-    purge();
-    // TTF_Quit is left out: the cache lives until exit and others may use the library.
-}
+// TTF_Quit is left out: the cache lives until exit and others may use the library.
+FontCache::~FontCache() = default;
 
 TTF_Font* FontCache::getFont(const std::string& fontName, int pixelSize)
 {
@@ -36,7 +33,7 @@ TTF_Font* FontCache::getFont(const FontLookup::FontFile& file, int pixelSize)
     auto key = std::make_tuple(file.path, file.index, pixelSize);
     auto found = m_fonts.find(key);
     if (found != m_fonts.end())
-        return found->second;
+        return found->second.get();
     // At 72 dpi (SDL_ttf's default) a point size is the em size in pixels.
     TTF_Font* font = TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.index);
     if (!font) {
@@ -46,15 +43,12 @@ TTF_Font* FontCache::getFont(const FontLookup::FontFile& file, int pixelSize)
     }
     TTF_SetFontHinting(font, TTF_HINTING_NORMAL);
     TTF_SetFontKerning(font, 1);
-    m_fonts.emplace(key, font);
+    m_fonts.emplace(key, TTFFontPtr(font));
     return font;
 }
 
 void FontCache::purge()
 {
-    for (auto& entry : m_fonts)
-        if (entry.second)
-            TTF_CloseFont(entry.second);
     m_fonts.clear();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/UniqueHandles.h"
 #include "engine/text/FontLookup.h"
 
 #include <SDL_ttf.h>
@@ -31,7 +32,7 @@ private:
     FontCache();
 
     bool m_ready = false;
-    std::map<std::tuple<std::string, int, int>, TTF_Font*> m_fonts;
+    std::map<std::tuple<std::string, int, int>, TTFFontPtr> m_fonts;
 };
 
 } // namespace engine

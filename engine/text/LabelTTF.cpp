@@ -27,8 +27,6 @@ Texture2D* makeTexture(const TextRenderer::Bitmap& bitmap, float scale)
     Size points(static_cast<float>(bitmap.width) / scale, static_cast<float>(bitmap.height) / scale);
     Texture2D* texture = Texture2D::createWithData(bitmap.alpha.data(), Texture2D::PixelFormat::A8, bitmap.width,
                                                    bitmap.height, points);
-    if (texture)
-        texture->retain();
     return texture;
 }
 
@@ -67,7 +65,6 @@ LabelTTF::LabelTTF() { liveLabels().insert(this); }
 LabelTTF::~LabelTTF()
 {
     liveLabels().erase(this);
-    releaseTextures();
 }
 
 bool LabelTTF::init() { return initWithString("", "Helvetica", 12); }
@@ -199,11 +196,8 @@ void LabelTTF::updateLayout()
 
 void LabelTTF::releaseTextures()
 {
-    for (Texture2D** texture : {&m_texture, &m_shadowTexture, &m_strokeTexture}) {
-        if (*texture)
-            (*texture)->release();
-        *texture = nullptr;
-    }
+    for (RefPtr<Texture2D>* texture : {&m_texture, &m_shadowTexture, &m_strokeTexture})
+        texture->reset();
 }
 
 void LabelTTF::renderTextures()

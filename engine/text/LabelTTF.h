@@ -104,10 +104,10 @@ private:
     BlendFunc m_blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     bool m_texturesDirty = true;
     float m_renderedScale = 1;
-    Texture2D* m_texture = nullptr;
-    Texture2D* m_shadowTexture = nullptr;
+    RefPtr<Texture2D> m_texture;
+    RefPtr<Texture2D> m_shadowTexture;
     int m_shadowPadding = 0;
-    Texture2D* m_strokeTexture = nullptr;
+    RefPtr<Texture2D> m_strokeTexture;
     int m_strokePadding = 0;
 };
 

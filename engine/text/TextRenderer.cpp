@@ -1,5 +1,6 @@
 #include "engine/text/TextRenderer.h"
 
+#include "engine/base/UniqueHandles.h"
 #include "engine/platform/Log.h"
 #include "engine/text/FontCache.h"
 #include "engine/text/FontLookup.h"
@@ -138,7 +139,8 @@ void boxPass(std::vector<float>& data, int width, int height, int radius, bool h
 // Draws a run's coverage into the bitmap with its top-left corner at (left, top).
 void blit(TTF_Font* font, const std::string& text, int left, int top, TextRenderer::Bitmap& out)
 {
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    const SDLSurfacePtr rendered(TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255}));
+    SDL_Surface* surface = rendered.get();
     if (!surface) {
         log("TextRenderer: cannot render a line: %s", TTF_GetError());
         return;
@@ -162,7 +164,6 @@ void blit(TTF_Font* font, const std::string& text, int left, int top, TextRender
         }
         SDL_UnlockSurface(surface);
     }
-    SDL_FreeSurface(surface);
 }
 
 } // namespace

@@ -59,11 +59,7 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name, c
 
 Scale9Sprite::Scale9Sprite() = default;
 
-Scale9Sprite::~Scale9Sprite()
-{
-    if (m_texture)
-        m_texture->release();
-}
+Scale9Sprite::~Scale9Sprite() = default;
 
 bool Scale9Sprite::init()
 {
@@ -92,7 +88,7 @@ bool Scale9Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool ro
 {
     if (!texture || !init())
         return false;
-    assignRetained(m_texture, texture);
+    m_texture = texture;
     m_textureRect = rect == Rect::ZERO ? Rect(Point::ZERO, texture->getContentSize()) : rect;
     m_rotated = rotated;
     m_originalSize = m_textureRect.size;
@@ -110,7 +106,7 @@ bool Scale9Sprite::setSpriteFrame(SpriteFrame* frame)
         return false;
     Size size = m_contentSize;
     Texture2D* texture = frame->getTexture();
-    assignRetained(m_texture, texture);
+    m_texture = texture;
     m_textureRect = frame->getRect();
     m_rotated = frame->isRotated();
     m_originalSize = m_textureRect.size;

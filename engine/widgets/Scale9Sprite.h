@@ -63,7 +63,7 @@ private:
     void updateQuads();
     void updateQuadColors();
 
-    Texture2D* m_texture = nullptr;
+    RefPtr<Texture2D> m_texture;
     Rect m_textureRect;  // in the texture, points, y down
     bool m_rotated = false;
     Size m_originalSize;

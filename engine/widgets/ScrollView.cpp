@@ -56,11 +56,7 @@ ScrollView* ScrollView::create(const Size& viewSize, Node* container)
 
 ScrollView::ScrollView() = default;
 
-ScrollView::~ScrollView()
-{
-    if (m_container)
-        m_container->release();
-}
+ScrollView::~ScrollView() = default;
 
 bool ScrollView::init() { return initWithViewSize(Size(200, 200), nullptr); }
 
@@ -77,7 +73,7 @@ bool ScrollView::initWithViewSize(const Size& viewSize, Node* container)
     container->ignoreAnchorPointForPosition(true);
     container->setAnchorPoint(Point::ZERO);
     container->setPosition(Point::ZERO);
-    assignRetained(m_container, container);
+    m_container = container;
     setViewSize(viewSize);
 
     m_touchMode = TouchMode::OneByOne;
@@ -147,7 +143,7 @@ void ScrollView::setContainer(Node* container)
     container->setPosition(Point::ZERO);
     if (m_container)
         m_container->removeFromParentAndCleanup(true);
-    assignRetained(m_container, container);
+    m_container = container;
     addChild(m_container);
 }
 

@@ -106,7 +106,7 @@ protected:
     void performedAnimatedScroll(float dt);
     void stoppedAnimatedScroll();
 
-    Node* m_container = nullptr;
+    RefPtr<Node> m_container;
     Size m_viewSize;
     Direction m_direction = Direction::Both;
     bool m_bounceable = true;

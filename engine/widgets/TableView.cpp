@@ -26,13 +26,7 @@ TableView* TableView::create(TableViewDataSource* dataSource, const Size& viewSi
 
 TableView::TableView() = default;
 
-TableView::~TableView()
-{
-    for (TableViewCell* cell : m_cellsUsed)
-        cell->release();
-    for (TableViewCell* cell : m_cellsFreed)
-        cell->release();
-}
+TableView::~TableView() = default;
 
 bool TableView::initWithViewSize(const Size& viewSize, Node* container)
 {
@@ -155,9 +149,10 @@ TableViewCell* TableView::dequeueCell()
     if (m_cellsFreed.empty())
         return nullptr;
     TableViewCell* cell = m_cellsFreed.front();
-    m_cellsFreed.erase(m_cellsFreed.begin());
-    // The queue's reference goes to the pool: the caller sees a fresh cell.
+    // The pool keeps the cell alive once the queue lets it go: the caller sees a fresh cell.
+    cell->retain();
     cell->autorelease();
+    m_cellsFreed.erase(m_cellsFreed.begin());
     return cell;
 }
 
@@ -165,7 +160,6 @@ void TableView::moveCellOutOfSight(TableViewCell* cell)
 {
     if (m_tableDelegate)
         m_tableDelegate->tableCellWillRecycle(this, cell);
-    // The reference held for the used list now holds it in the queue.
     m_cellsFreed.push_back(cell);
     std::erase(m_cellsUsed, cell);
     m_indices.erase(cell->getIdx());
@@ -186,7 +180,6 @@ void TableView::addCellIfNecessary(TableViewCell* cell)
     if (cell->getParent() != m_container)
         m_container->addChild(cell);
     if (std::find(m_cellsUsed.begin(), m_cellsUsed.end(), cell) == m_cellsUsed.end()) {
-        cell->retain();
         auto at = std::upper_bound(m_cellsUsed.begin(), m_cellsUsed.end(), cell,
                                    [](const TableViewCell* a, const TableViewCell* b) { return a->getIdx() < b->getIdx(); });
         m_cellsUsed.insert(at, cell);

@@ -77,9 +77,9 @@ protected:
     VerticalFillOrder m_fillOrder = VerticalFillOrder::BottomUp;
     Direction m_oldDirection = Direction::None;
     // In sight, sorted by index, retained.
-    std::vector<TableViewCell*> m_cellsUsed;
+    std::vector<RefPtr<TableViewCell>> m_cellsUsed;
     // Waiting for reuse, retained.
-    std::vector<TableViewCell*> m_cellsFreed;
+    std::vector<RefPtr<TableViewCell>> m_cellsFreed;
     std::set<unsigned> m_indices;
     // Start of each cell along the axis, and the total length at the end.
     std::vector<float> m_cellsPositions;

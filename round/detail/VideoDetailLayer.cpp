@@ -119,8 +119,6 @@ VideoDetailLayer::VideoDetailLayer()
 VideoDetailLayer::~VideoDetailLayer()
 {
     clearListeners();
-    if (m_cellFrame)
-        m_cellFrame->release();
     if (isSafeCacheFolder(m_previewImageCachePath)) {
         std::error_code ec;
         std::filesystem::remove_all(FileUtils::getInstance()->getWritablePath() + m_previewImageCachePath, ec);
@@ -527,7 +525,6 @@ void VideoDetailLayer::moveSelection(Node* cell)
         m_cellFrame = Scale9Sprite::create("res/image/videoPreviewSelect.png");
         if (!m_cellFrame)
             return;
-        m_cellFrame->retain();
         m_cellFrame->setPreferredSize(Size(m_previewImageWidth, m_previewImageHeight));
     }
     if (m_cellFrame->getParent() != cell) {

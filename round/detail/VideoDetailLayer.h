@@ -263,7 +263,7 @@ private:
     engine::Sprite* m_saveTip = nullptr;
     engine::Sprite* m_shareTip = nullptr;
     engine::Scale9Sprite* m_wholeFrame = nullptr;
-    engine::Scale9Sprite* m_cellFrame = nullptr; // retained: moves between cells
+    engine::RefPtr<engine::Scale9Sprite> m_cellFrame; // moves between cells
     engine::Node* m_picker = nullptr;
     engine::Node* m_progress = nullptr;
 };

@@ -82,10 +82,6 @@ ResultLayer* ResultLayer::create()
 ResultLayer::~ResultLayer()
 {
     clearShareListeners();
-    for (LabelTTF* label : m_labels)
-        label->release();
-    for (LabelTTF* label : m_shareLabels)
-        label->release();
 }
 
 int ResultLayer::encourageTier(int correct, float playSeconds)
@@ -256,7 +252,6 @@ void ResultLayer::buildWordList()
         holder->setDefaultColor(colour);
         holder->addRGBANode(label);
         list->addChild(holder);
-        label->retain();
         m_labels.push_back(label);
         m_correct.push_back(result.correct);
         // The share picture lists the first words on the panel itself.
@@ -269,7 +264,6 @@ void ResultLayer::buildWordList()
             copy->setPosition(Point(205, shareY));
             copy->setVisible(false);
             m_background->addChild(copy);
-            copy->retain();
             m_shareLabels.push_back(copy);
             shareY -= copy->getContentSize().height + kLabelGap;
         }

@@ -208,8 +208,8 @@ public:
     engine::Node* getContentNode() const { return m_contentNode; }
     engine::Sprite* getBackground() const { return m_background; }
     SimpleScrollView* getScrollView() const { return m_scrollView; }
-    const std::vector<engine::LabelTTF*>& getWordLabels() const { return m_labels; }
-    const std::vector<engine::LabelTTF*>& getShareLabels() const { return m_shareLabels; }
+    const std::vector<engine::RefPtr<engine::LabelTTF>>& getWordLabels() const { return m_labels; }
+    const std::vector<engine::RefPtr<engine::LabelTTF>>& getShareLabels() const { return m_shareLabels; }
     engine::Sprite* getPillPicture() const { return m_pillPicture; }
     engine::Node* getPillBar() const { return m_pillBar; }
     UiRollNum* getPillNumber() const { return m_pillNumber; }
@@ -241,8 +241,8 @@ private:
     engine::Sprite* m_leftLogo = nullptr;
     engine::Sprite* m_background = nullptr;
     SimpleScrollView* m_scrollView = nullptr;
-    std::vector<engine::LabelTTF*> m_labels; // retained
-    std::vector<engine::LabelTTF*> m_shareLabels; // retained, hidden
+    std::vector<engine::RefPtr<engine::LabelTTF>> m_labels;
+    std::vector<engine::RefPtr<engine::LabelTTF>> m_shareLabels; // hidden
     std::vector<bool> m_correct;
     engine::Node* m_correctLabel = nullptr;
     engine::Node* m_faceLabel = nullptr;

@@ -22,11 +22,7 @@ using namespace engine;
 
 InfoLayer* InfoLayer::create() { return createAutoreleased<InfoLayer>(); }
 
-InfoLayer::~InfoLayer()
-{
-    if (m_pictures)
-        m_pictures->release();
-}
+InfoLayer::~InfoLayer() = default;
 
 bool InfoLayer::init()
 {
@@ -35,7 +31,6 @@ bool InfoLayer::init()
     Size win = Director::getInstance()->getWinSize();
     setContentSize(win);
     m_pictures = Array::create();
-    m_pictures->retain();
 
     const float scale = win.height / 768;
     struct Picture {

@@ -40,7 +40,7 @@ public:
     engine::Array* getPictures() const { return m_pictures; }
 
 private:
-    engine::Array* m_pictures = nullptr; // retained
+    engine::RefPtr<engine::Array> m_pictures;
     QMButton* m_backButton = nullptr;    // a child
     InfoLayerDelegate* m_delegate = nullptr;
 };

@@ -30,13 +30,7 @@ ChannelsLayer* ChannelsLayer::create()
     return nullptr;
 }
 
-ChannelsLayer::~ChannelsLayer()
-{
-    if (m_dictionary)
-        m_dictionary->release();
-    if (m_customPacks)
-        m_customPacks->release();
-}
+ChannelsLayer::~ChannelsLayer() = default;
 
 bool ChannelsLayer::init()
 {
@@ -47,8 +41,8 @@ bool ChannelsLayer::init()
     int perWindow = win.width / win.height * 2 > 3 ? 4 : 3;
     m_packPadding = (win.width - perWindow * m_packWidth) / perWindow;
 
-    m_dictionary = new Dictionary();
-    m_customPacks = new Array();
+    m_dictionary = RefPtr<Dictionary>::adopt(new Dictionary());
+    m_customPacks = RefPtr<Array>::adopt(new Array());
     Player::shared()->updateChannelsArray();
     m_currentList = kNoList;
     updateTargetDict(1);
@@ -89,8 +83,7 @@ void ChannelsLayer::updateTargetDict(int list)
     for (const auto& entry : *m_dictionary)
         if (auto* card = dynamic_cast<Node*>(entry.object))
             card->removeFromParentAndCleanup(true);
-    m_dictionary->release();
-    m_dictionary = new Dictionary();
+    m_dictionary = RefPtr<Dictionary>::adopt(new Dictionary());
     m_currentList = list;
 
     Player* player = Player::shared();

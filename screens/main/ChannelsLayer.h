@@ -50,8 +50,8 @@ private:
     ChannelsLayerDelegate* m_delegate = nullptr;
     float m_packWidth = 0;
     float m_packPadding = 0;
-    engine::Dictionary* m_dictionary = nullptr; // retained
-    engine::Array* m_customPacks = nullptr;     // retained
+    engine::RefPtr<engine::Dictionary> m_dictionary;
+    engine::RefPtr<engine::Array> m_customPacks;
     int m_currentList = kNoList;
     float m_layoutWidth = 0;
 };

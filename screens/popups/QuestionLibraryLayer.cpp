@@ -33,11 +33,7 @@ ControlButton* deleteButtonOf(TableViewCell* cell)
 
 QuestionLibraryLayer* QuestionLibraryLayer::create() { return createAutoreleased<QuestionLibraryLayer>(); }
 
-QuestionLibraryLayer::~QuestionLibraryLayer()
-{
-    if (m_array)
-        m_array->release();
-}
+QuestionLibraryLayer::~QuestionLibraryLayer() = default;
 
 Card* QuestionLibraryLayer::currentDeck()
 {
@@ -50,7 +46,6 @@ bool QuestionLibraryLayer::init()
     if (!Layer::init())
         return false;
     m_array = Array::create();
-    m_array->retain();
     Size win = Director::getInstance()->getWinSize();
     PopupFrame frame = addPopupFrame(this, 128, false);
     m_dim = frame.veil;

@@ -75,7 +75,7 @@ public:
 private:
     static Card* currentDeck();
 
-    engine::Array* m_array = nullptr; // retained
+    engine::RefPtr<engine::Array> m_array;
     engine::LayerColor* m_dim = nullptr;
     engine::Node* m_content = nullptr;
     KXTabelView* m_table = nullptr;

@@ -76,11 +76,7 @@ Scene* FriendsScene::scene()
 
 FriendsScene* FriendsScene::create() { return createAutoreleased<FriendsScene>(); }
 
-FriendsScene::~FriendsScene()
-{
-    if (m_faces)
-        m_faces->release();
-}
+FriendsScene::~FriendsScene() = default;
 
 bool FriendsScene::init()
 {
@@ -202,7 +198,6 @@ void FriendsScene::loadFaces()
     const float barHeight = m_faceBar ? m_faceBar->getContentSize().height : 0;
     if (list && list->m_type == QMDataTypeArray && list->m_array) {
         m_faces = list->m_array;
-        m_faces->retain();
         m_faceStrip = TableView::create(this, Size(win.width - 80, barHeight));
         m_faceStrip->setDirection(ScrollView::Direction::Horizontal);
         m_faceStrip->setDelegate(this);

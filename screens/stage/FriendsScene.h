@@ -90,7 +90,7 @@ private:
     engine::ControlButton* m_backButton = nullptr;
     engine::ControlButton* m_shareButton = nullptr;
     engine::TableView* m_faceStrip = nullptr;
-    engine::Array* m_faces = nullptr; // retained
+    engine::RefPtr<engine::Array> m_faces;
     int m_avatarCount = 0;
     std::array<engine::Point, kMaxAvatars> m_spots{};
     bool m_operating = false;
