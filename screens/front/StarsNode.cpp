@@ -7,8 +7,7 @@
 #include "framework/QMFunctions.h"
 
 #include "engine/actions/DelayTime.h"
-#include "engine/actions/EaseBackOut.h"
-#include "engine/actions/EaseInOut.h"
+#include "engine/actions/Eases.h"
 #include "engine/actions/FadeIn.h"
 #include "engine/actions/FadeOut.h"
 #include "engine/actions/MoveTo.h"

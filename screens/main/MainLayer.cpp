@@ -40,8 +40,7 @@
 
 #include "utils/Md5Helper.h"
 
-#include "engine/actions/EaseIn.h"
-#include "engine/actions/EaseOut.h"
+#include "engine/actions/Eases.h"
 #include "engine/actions/FadeTo.h"
 #include "engine/actions/Hide.h"
 #include "engine/actions/OrbitCamera.h"
