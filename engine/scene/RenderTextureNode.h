@@ -26,6 +26,7 @@ public:
 
     RenderTextureNode() = default;
     ~RenderTextureNode() override;
+    using Node::init;
     virtual bool init(int width, int height, Texture2D::PixelFormat format, GLenum depthStencilFormat);
 
     RenderTexture* getRenderTexture() const { return m_renderTexture; }
