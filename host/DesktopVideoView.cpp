@@ -64,7 +64,7 @@ public:
             const int got = avcodec_receive_frame(m_codec, m_frame);
             if (got == 0) {
                 const std::int64_t pts = m_frame->best_effort_timestamp;
-                m_time = pts == AV_NOPTS_VALUE ? m_time : pts * m_timeBase;
+                m_time = pts == AV_NOPTS_VALUE ? m_time : static_cast<double>(pts) * m_timeBase;
                 convert();
                 return true;
             }
@@ -121,7 +121,7 @@ private:
                                         m_width, m_height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!m_scaler)
             return;
-        m_rgba.resize(static_cast<std::size_t>(m_width) * m_height * 4);
+        m_rgba.resize(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) * 4);
         std::uint8_t* planes[4] = {m_rgba.data(), nullptr, nullptr, nullptr};
         int strides[4] = {m_width * 4, 0, 0, 0};
         sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, m_height, planes, strides);
@@ -364,10 +364,10 @@ void DesktopVideoView::drawFrame(float dt)
             view->texture = texture;
         }
         // The rectangle back in design points.
-        const float left = (view->left - frame.width / 2) / sx + window.width / 2;
-        const float top = window.height / 2 - (view->top - frame.height / 2) / sy;
-        const float width = view->width / sx;
-        const float height = view->height / sy;
+        const float left = (static_cast<float>(view->left) - frame.width / 2) / sx + window.width / 2;
+        const float top = window.height / 2 - (static_cast<float>(view->top) - frame.height / 2) / sy;
+        const float width = static_cast<float>(view->width) / sx;
+        const float height = static_cast<float>(view->height) / sy;
         engine::RefPtr<engine::Sprite> sprite(engine::Sprite::createWithTexture(view->texture.get()));
         if (!sprite)
             continue;

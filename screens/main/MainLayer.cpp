@@ -190,7 +190,7 @@ bool MainLayer::init()
 void MainLayer::placeShelf()
 {
     Size win = Director::getInstance()->getWinSize();
-    float y = win.height / 2 - m_shelfYOffset;
+    float y = win.height / 2 - static_cast<float>(m_shelfYOffset);
     if (hasShowGuide())
         m_shelf->setPosition(Point(-(2 * m_shelf->getPackPadding() + 0.5f * m_shelf->getPackWidth()), y));
     else
