@@ -190,8 +190,8 @@ bool AppShell::open()
         constexpr auto kLeft = engine::WindowEvent::MouseButton::Left;
         auto toDesign = [this](int px, int py) {
             const engine::Rect& port = m_view->getViewPortRect();
-            float x = (px - port.origin.x) / m_view->getScaleX();
-            float y = (m_view->getFrameSize().height - py - port.origin.y) / m_view->getScaleY();
+            float x = (static_cast<float>(px) - port.origin.x) / m_view->getScaleX();
+            float y = (m_view->getFrameSize().height - static_cast<float>(py) - port.origin.y) / m_view->getScaleY();
             return engine::Point(x, y);
         };
         // An open message box takes every click, as a phone's dialog does;

@@ -6,8 +6,8 @@
 // picture. Sponsored words are the only ones with isAd set.
 struct Question {
     Question() = default;
-    Question(std::string word, std::string remark, std::string image)
-        : word(std::move(word)), remark(std::move(remark)), image(std::move(image))
+    Question(std::string wordText, std::string remarkText, std::string imageName)
+        : word(std::move(wordText)), remark(std::move(remarkText)), image(std::move(imageName))
     {
     }
 

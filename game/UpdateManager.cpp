@@ -197,8 +197,10 @@ std::string UpdateManager::packageSize() { return stringMember(m_remoteVersion, 
 std::vector<OnlineDeck> UpdateManager::newCards()
 {
     std::vector<OnlineDeck> decks;
-    auto it = m_remoteVersion.FindMember("new_cards");
-    if (it == m_remoteVersion.MemberEnd() || !it->value.IsArray())
+    // Const iterators on both sides: C++20 finds rapidjson's == ambiguous otherwise.
+    const rapidjson::Value& remote = m_remoteVersion;
+    auto it = remote.FindMember("new_cards");
+    if (it == remote.MemberEnd() || !it->value.IsArray())
         return decks;
     for (const rapidjson::Value& card : it->value.GetArray()) {
         if (!card.IsObject())

@@ -110,7 +110,7 @@ std::vector<std::uint8_t> DesktopCamera::nextFrame()
         }
         return m_decoder->rgba();
     }
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(m_width) * m_height * 4);
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) * 4);
     drawScene(rgba, m_started ? elapsedMs() : 0);
     return rgba;
 }
@@ -124,7 +124,9 @@ void DesktopCamera::drawScene(std::vector<std::uint8_t>& rgba, std::uint32_t tim
     const int radius = m_height / 8 + 1;
     for (int y = 0; y < m_height; ++y) {
         for (int x = 0; x < m_width; ++x) {
-            std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * m_width + x) * 4];
+            std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width)
+                                     + static_cast<std::size_t>(x))
+                                    * 4];
             p[0] = static_cast<std::uint8_t>(60 + 120 * x / (m_width > 1 ? m_width - 1 : 1));
             p[1] = static_cast<std::uint8_t>(80 + 100 * y / (m_height > 1 ? m_height - 1 : 1));
             p[2] = 140;
@@ -160,8 +162,10 @@ void DesktopCamera::deliverAudio()
         const auto sample = static_cast<std::int16_t>(std::lround(3000.0 * std::sin(2.0 * M_PI * 440.0 * t)));
         const auto u = static_cast<std::uint16_t>(sample);
         for (int c = 0; c < 2; ++c) {
-            bytes[static_cast<std::size_t>(i) * 4 + c * 2] = static_cast<std::uint8_t>(u & 0xff);
-            bytes[static_cast<std::size_t>(i) * 4 + c * 2 + 1] = static_cast<std::uint8_t>(u >> 8);
+            bytes[static_cast<std::size_t>(i) * 4 + static_cast<std::size_t>(c * 2)]
+                = static_cast<std::uint8_t>(u & 0xff);
+            bytes[static_cast<std::size_t>(i) * 4 + static_cast<std::size_t>(c * 2) + 1]
+                = static_cast<std::uint8_t>(u >> 8);
         }
     }
     m_sampleCount += m_audioSamples;

@@ -232,10 +232,10 @@ void DesktopVideoView::drawFrame(float dt)
             view->texture = texture;
         }
         // The rectangle back in design points.
-        const float left = (view->left - frame.width / 2) / sx + window.width / 2;
-        const float top = window.height / 2 - (view->top - frame.height / 2) / sy;
-        const float width = view->width / sx;
-        const float height = view->height / sy;
+        const float left = (static_cast<float>(view->left) - frame.width / 2) / sx + window.width / 2;
+        const float top = window.height / 2 - (static_cast<float>(view->top) - frame.height / 2) / sy;
+        const float width = static_cast<float>(view->width) / sx;
+        const float height = static_cast<float>(view->height) / sy;
         engine::RefPtr<engine::Sprite> sprite(engine::Sprite::createWithTexture(view->texture.get()));
         if (!sprite)
             continue;

@@ -30,11 +30,12 @@ std::vector<std::uint8_t> encodePng(const std::vector<std::uint8_t>& rgba, int w
         frame->width = width;
         frame->height = height;
         if (avcodec_open2(context, codec, nullptr) >= 0 && av_frame_get_buffer(frame, 0) >= 0) {
+            const auto rowBytes = static_cast<std::size_t>(width) * 4;
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x)
                     for (int c = 0; c < 3; ++c)
                         frame->data[0][y * frame->linesize[0] + x * 3 + c] =
-                            rgba[(static_cast<std::size_t>(y) * width + x) * 4 + c];
+                            rgba[static_cast<std::size_t>(y) * rowBytes + static_cast<std::size_t>(x * 4 + c)];
             if (avcodec_send_frame(context, frame) >= 0 && avcodec_send_frame(context, nullptr) >= 0)
                 while (avcodec_receive_packet(context, packet) >= 0) {
                     out.insert(out.end(), packet->data, packet->data + packet->size);

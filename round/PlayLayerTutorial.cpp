@@ -8,7 +8,7 @@
 #include "game/Player.h"
 
 #include "engine/actions/DelayTime.h"
-#include "engine/actions/EaseBackInOut.h"
+#include "engine/actions/Eases.h"
 #include "engine/actions/Hide.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/ScaleTo.h"

@@ -3,8 +3,7 @@
 #include "screens/ScreenRandom.h"
 
 #include "engine/actions/DelayTime.h"
-#include "engine/actions/EaseBackIn.h"
-#include "engine/actions/EaseBackOut.h"
+#include "engine/actions/Eases.h"
 #include "engine/actions/RotateTo.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"

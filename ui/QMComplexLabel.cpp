@@ -14,7 +14,7 @@ using namespace engine;
 
 QMComplexLabel* QMComplexLabel::labelTTFWithText(const char* text, const char* fontName, unsigned fontSize,
                                                  float wrapWidth, const Color3B& colour, const char* extraText,
-                                                 TextHAlignment, float lineSpacing, ...)
+                                                 TextHAlignment, double lineSpacing, ...)
 {
     std::vector<std::string> arguments;
     va_list list;
@@ -29,7 +29,7 @@ QMComplexLabel* QMComplexLabel::labelTTFWithText(const char* text, const char* f
 
     auto* label = new QMComplexLabel();
     if (!label->initWithText(replaceArguments(text ? text : "", arguments), fontName ? fontName : "", fontSize,
-                             wrapWidth, colour, extraText ? extraText : "", lineSpacing)) {
+                             wrapWidth, colour, extraText ? extraText : "", static_cast<float>(lineSpacing))) {
         delete label;
         return nullptr;
     }

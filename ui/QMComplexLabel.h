@@ -29,10 +29,11 @@ public:
     static constexpr int kMaxArguments = 10;
 
     // The arguments are texts ending with a null. The alignment is accepted
-    // and not used.
+    // and not used. The line spacing is a double because va_start after a
+    // parameter that undergoes promotion (a float) is undefined.
     static QMComplexLabel* labelTTFWithText(const char* text, const char* fontName, unsigned fontSize, float wrapWidth,
                                             const engine::Color3B& colour, const char* extraText,
-                                            engine::TextHAlignment alignment, float lineSpacing, ...);
+                                            engine::TextHAlignment alignment, double lineSpacing, ...);
 
     // "@n" replaced in order, stopping at the first key the text lacks.
     static std::string replaceArguments(std::string text, const std::vector<std::string>& arguments);

@@ -64,7 +64,9 @@ void QMPagingLayer::moveToPage(int index)
     if (index < 0 || index >= m_pageCount)
         return;
     auto indicator = [this](int page) -> QMTouchableSpriteWithSwitch* {
-        return page >= 0 && static_cast<std::size_t>(page) < m_indicators.size() ? m_indicators[page] : nullptr;
+        return page >= 0 && static_cast<std::size_t>(page) < m_indicators.size()
+            ? m_indicators[static_cast<std::size_t>(page)]
+            : nullptr;
     };
     bool indicators = m_pageCount > 1 && hasIndicatorFrames();
     if (indicators)

@@ -78,8 +78,8 @@ bool QMRenderTexture::initWithWidthAndHeight(int width, int height, Texture2D::P
     m_width = static_cast<float>(width);
     m_height = static_cast<float>(height);
     float scale = Director::getInstance()->getContentScaleFactor();
-    int pixelsWide = static_cast<int>(std::lround(width * scale));
-    int pixelsHigh = static_cast<int>(std::lround(height * scale));
+    int pixelsWide = static_cast<int>(std::lround(static_cast<float>(width) * scale));
+    int pixelsHigh = static_cast<int>(std::lround(static_cast<float>(height) * scale));
     GLint savedFramebuffer = 0, savedRenderbuffer = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &savedFramebuffer);
     glGetIntegerv(GL_RENDERBUFFER_BINDING, &savedRenderbuffer);

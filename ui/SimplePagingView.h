@@ -18,6 +18,7 @@ public:
     static SimplePagingView* pagingViewWithSize(const engine::Size& viewSize, engine::SpriteFrame* activeDotFrame,
                                                 engine::SpriteFrame* inactiveDotFrame);
     ~SimplePagingView() override;
+    using SimpleScrollView::initWithSize;
     [[nodiscard]] virtual bool initWithSize(const engine::Size& viewSize, engine::SpriteFrame* activeDotFrame,
                               engine::SpriteFrame* inactiveDotFrame);
 

@@ -294,8 +294,8 @@ int HttpRequest::onProgress(void* raw, std::int64_t total, std::int64_t received
         if (!(fraction > 0))
             fraction = 0;
     }
-    request->notify([fraction](HttpRequestDelegate* listener, HttpRequest* request) {
-        listener->requestDidUpdateProgress(request, fraction);
+    request->notify([fraction](HttpRequestDelegate* listener, HttpRequest* sender) {
+        listener->requestDidUpdateProgress(sender, fraction);
     });
     return 0;
 }

@@ -25,7 +25,7 @@ void PreviewLayer::displayPixelBuffer(const unsigned char* pixels, std::size_t l
     const int w = VideoManager::videoWidth();
     const int h = VideoManager::videoHeight();
     // A short buffer would be read past its end.
-    if (!pixels || w <= 0 || h <= 0 || length < static_cast<std::size_t>(w) * h * 4)
+    if (!pixels || w <= 0 || h <= 0 || length < static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4)
         return;
     Texture2D* texture = Texture2D::createWithData(pixels, Texture2D::PixelFormat::RGBA8888, w, h,
                                                    Size(static_cast<float>(w), static_cast<float>(h)));

@@ -67,7 +67,8 @@ Sprite* TextureBlur::create(Texture2D* texture, int radius, int step)
         return nullptr;
     const int w = texture->getPixelsWide();
     const int h = texture->getPixelsHigh();
-    const Point pixelSize(static_cast<float>(step) / w, static_cast<float>(step) / h);
+    const Point pixelSize(static_cast<float>(step) / static_cast<float>(w),
+                          static_cast<float>(step) / static_cast<float>(h));
     const int n = std::min(radius / step, kMaxTaps);
     float weights[kMaxTaps] = {};
     calculateGaussianWeights(n, weights);
@@ -83,7 +84,7 @@ Sprite* TextureBlur::create(Texture2D* texture, int radius, int step)
         return nullptr;
 
     Sprite* first = Sprite::createWithTexture(texture);
-    first->setPosition(Point(w / 2.0f, h / 2.0f));
+    first->setPosition(Point(static_cast<float>(w) / 2.0f, static_cast<float>(h) / 2.0f));
     first->setFlipY(true);
     first->setShaderProgram(horizontal.get());
     RefPtr<RenderTexture> across = drawPass(first, w, h);
@@ -91,7 +92,7 @@ Sprite* TextureBlur::create(Texture2D* texture, int radius, int step)
         return nullptr;
 
     Sprite* second = Sprite::createWithTexture(across->getTexture());
-    second->setPosition(Point(w / 2.0f, h / 2.0f));
+    second->setPosition(Point(static_cast<float>(w) / 2.0f, static_cast<float>(h) / 2.0f));
     second->setFlipY(true);
     second->setShaderProgram(vertical.get());
     RefPtr<RenderTexture> down = drawPass(second, w, h);

@@ -2,7 +2,7 @@
 
 namespace engine {
 class GLProgram;
-class Point;
+struct Point;
 class Sprite;
 class Texture2D;
 }

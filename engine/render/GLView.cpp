@@ -201,10 +201,12 @@ Rect GLView::getScissorRect() const
     glGetIntegerv(GL_SCISSOR_BOX, box);
     if (!m_renderTargets.empty()) {
         float s = m_renderTargets.back();
-        return Rect(box[0] / s, box[1] / s, box[2] / s, box[3] / s);
+        return Rect(static_cast<float>(box[0]) / s, static_cast<float>(box[1]) / s, static_cast<float>(box[2]) / s,
+                    static_cast<float>(box[3]) / s);
     }
-    return Rect((box[0] - m_viewPortRect.origin.x) / m_scaleX, (box[1] - m_viewPortRect.origin.y) / m_scaleY,
-                box[2] / m_scaleX, box[3] / m_scaleY);
+    return Rect((static_cast<float>(box[0]) - m_viewPortRect.origin.x) / m_scaleX,
+                (static_cast<float>(box[1]) - m_viewPortRect.origin.y) / m_scaleY,
+                static_cast<float>(box[2]) / m_scaleX, static_cast<float>(box[3]) / m_scaleY);
 }
 
 void GLView::pushRenderTarget(float pixelsPerPoint) { m_renderTargets.push_back(pixelsPerPoint); }

@@ -156,7 +156,8 @@ bool Image::decodeJpeg(const unsigned char* data, std::size_t size)
     SDL_LockSurface(rgba);
     for (int row = 0; row < m_height; ++row)
         std::memcpy(m_data.data() + rowBytes * static_cast<std::size_t>(row),
-                    static_cast<const unsigned char*>(rgba->pixels) + static_cast<std::size_t>(rgba->pitch) * row,
+                    static_cast<const unsigned char*>(rgba->pixels)
+                        + static_cast<std::size_t>(rgba->pitch) * static_cast<std::size_t>(row),
                     rowBytes);
     SDL_UnlockSurface(rgba);
     m_format = Format::Jpeg;

@@ -88,8 +88,8 @@ bool RenderTexture::init(int width, int height, Texture2D::PixelFormat format, G
     m_pixelsPerPoint = view ? view->getContentScaleFactor() : 1.0f;
     m_width = static_cast<float>(width);
     m_height = static_cast<float>(height);
-    m_pixelsWide = static_cast<int>(width * m_pixelsPerPoint);
-    m_pixelsHigh = static_cast<int>(height * m_pixelsPerPoint);
+    m_pixelsWide = static_cast<int>(static_cast<float>(width) * m_pixelsPerPoint);
+    m_pixelsHigh = static_cast<int>(static_cast<float>(height) * m_pixelsPerPoint);
 
     m_texture = Texture2D::createWithData(nullptr, format, m_pixelsWide, m_pixelsHigh, Size(m_width, m_height));
     if (!m_texture)

@@ -129,7 +129,7 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format)
         return false;
     }
     float scale = contentScaleFactor();
-    Size contentSize(image->getWidth() / scale, image->getHeight() / scale);
+    Size contentSize(static_cast<float>(image->getWidth()) / scale, static_cast<float>(image->getHeight()) / scale);
     std::size_t pixelCount = static_cast<std::size_t>(image->getWidth()) * static_cast<std::size_t>(image->getHeight());
     std::vector<unsigned char> converted;
     const void* pixels = image->getData();

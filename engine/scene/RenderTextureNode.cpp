@@ -42,7 +42,7 @@ bool RenderTextureNode::init(int width, int height, Texture2D::PixelFormat forma
     m_sprite = sprite;
     setAnchorPoint(Point(0.5f, 0.5f));
     setContentSize(Size(static_cast<float>(width), static_cast<float>(height)));
-    sprite->setPosition(Point(width / 2.0f, height / 2.0f));
+    sprite->setPosition(Point(static_cast<float>(width) / 2.0f, static_cast<float>(height) / 2.0f));
     addChild(sprite);
     return true;
 }

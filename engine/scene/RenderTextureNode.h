@@ -26,6 +26,7 @@ public:
 
     RenderTextureNode() = default;
     ~RenderTextureNode() override;
+    using Node::init;
     [[nodiscard]] virtual bool init(int width, int height, Texture2D::PixelFormat format, unsigned depthStencilFormat);
 
     RenderTexture* getRenderTexture() const { return m_renderTexture; }

@@ -35,7 +35,7 @@ void TransitionTiles::onEnter()
 {
     TransitionScene::onEnter();
     Size win = Director::getInstance()->getWinSize();
-    m_tileSize = Size(win.width / m_columns, win.height / m_rows);
+    m_tileSize = Size(win.width / static_cast<float>(m_columns), win.height / static_cast<float>(m_rows));
     if (!buildTiles(m_outPicture, m_outBatch, m_outTiles) || !buildTiles(m_inPicture, m_inBatch, m_inTiles))
         releaseTiles();
     m_elapsed = 0;
@@ -71,7 +71,8 @@ bool TransitionTiles::buildTiles(RefPtr<RenderTextureNode>& picture, RefPtr<Spri
         for (int row = 0; row < m_rows; ++row) {
             // The texture holds the scene bottom row first, so a tile's rows
             // are taken from the bottom and shown flipped.
-            Rect rect(column * m_tileSize.width, row * m_tileSize.height, m_tileSize.width, m_tileSize.height);
+            Rect rect(static_cast<float>(column) * m_tileSize.width, static_cast<float>(row) * m_tileSize.height,
+                      m_tileSize.width, m_tileSize.height);
             Sprite* tile = Sprite::createWithTexture(texture, rect);
             if (!tile)
                 return false;
@@ -104,7 +105,8 @@ Sprite* TransitionTiles::getTile(bool incoming, int column, int row) const
 
 Point TransitionTiles::tileCentre(int column, int row) const
 {
-    return Point((column + 0.5f) * m_tileSize.width, (row + 0.5f) * m_tileSize.height);
+    return Point((static_cast<float>(column) + 0.5f) * m_tileSize.width,
+                 (static_cast<float>(row) + 0.5f) * m_tileSize.height);
 }
 
 void TransitionTiles::resetTile(Sprite* tile, int column, int row) const

@@ -24,7 +24,8 @@ bool hasFontFileExtension(const std::string& name)
 FcCharSet* charsetOfFile(const FontLookup::FontFile& file)
 {
     int count = 0;
-    FcPattern* face = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.path.c_str()), file.index, nullptr, &count);
+    FcPattern* face = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.path.c_str()),
+                                      static_cast<unsigned>(file.index), nullptr, &count);
     if (!face)
         return nullptr;
     FcCharSet* charset = nullptr;

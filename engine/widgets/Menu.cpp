@@ -153,7 +153,7 @@ MenuItem* Menu::itemForTouch(Touch* touch)
     sortAllChildren();
     Point location = touch->getLocation();
     // The item drawn last lies on top.
-    for (unsigned i = m_children->count(); i-- > 0;) {
+    for (unsigned i = static_cast<unsigned>(m_children->count()); i-- > 0;) {
         auto* item = dynamic_cast<MenuItem*>(m_children->objectAtIndex(i));
         if (!item || !item->isVisible() || !item->isEnabled())
             continue;

@@ -156,13 +156,13 @@ void Scale9Sprite::updateQuads()
     // Drawn widths: the corners keep theirs unless the node is too small for
     // both, then they share what there is.
     auto split = [](float total, float first, float last, float out[3]) {
-        float caps = first + last;
-        if (total >= caps || caps <= 0) {
+        float corners = first + last;
+        if (total >= corners || corners <= 0) {
             out[0] = first;
-            out[1] = std::max(0.0f, total - caps);
+            out[1] = std::max(0.0f, total - corners);
             out[2] = last;
         } else {
-            float k = std::max(0.0f, total) / caps;
+            float k = std::max(0.0f, total) / corners;
             out[0] = first * k;
             out[1] = 0;
             out[2] = last * k;

@@ -23,6 +23,7 @@ public:
     static constexpr int kPhotoHeight = 1136;
 
     [[nodiscard]] static ImageShareLayer* create(int correctCount, int score, const std::string& comment);
+    using engine::Node::init;
     [[nodiscard]] bool init(int correctCount, int score, const std::string& comment);
 
     // Not owned.

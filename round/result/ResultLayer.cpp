@@ -106,7 +106,7 @@ Point ResultLayer::getFacePos(int index, int count, float m)
         return Point(m + offsets[count - 1][index], 130);
     // More faces than the table knows: equal slots across the window (m is
     // its centre), so none hides another.
-    return Point(2 * m * (index + 0.5f) / count, 130);
+    return Point(2 * m * (static_cast<float>(index) + 0.5f) / static_cast<float>(count), 130);
 }
 
 bool ResultLayer::init()

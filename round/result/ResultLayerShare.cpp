@@ -55,9 +55,6 @@ constexpr int kMessageUploadFinish = 0;
 constexpr int kMessageUploadProgress = 1;
 constexpr int kMessageUploadFail = 2;
 constexpr int kMessageEnterForeground = 1024;
-constexpr int kHiddenCopies = 6;
-const Point kPillAt(380, 550);
-const Point kPillBarAt(350, 550);
 const Point kPillNumberAt(428, 550);
 
 const char* channelName(ShareTag channel)

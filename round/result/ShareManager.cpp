@@ -57,7 +57,7 @@ void ShareManager::shareImage(ShareTag channel, const std::string& path)
     if (!checkShareApp())
         return;
     PlayRound* round = PlayRound::shared();
-    std::string comment = round->getPrivityDescription(round->getPrivity());
+    std::string comment = round->getPrivityDescription(static_cast<unsigned>(round->getPrivity()));
     std::string download = downloadPageUrl();
     switch (channel) {
     case ShareTagVinDaro:

@@ -7,8 +7,7 @@
 #include "framework/QMFunctions.h"
 
 #include "engine/actions/DelayTime.h"
-#include "engine/actions/EaseBackOut.h"
-#include "engine/actions/EaseSineInOut.h"
+#include "engine/actions/Eases.h"
 #include "engine/actions/MoveTo.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/ScaleTo.h"

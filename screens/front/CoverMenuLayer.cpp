@@ -131,7 +131,7 @@ void CoverMenuLayer::makeGroupButton(int tag, const char* picture, float x)
     button->addHandlerForControlEvents([this](Ref* sender, Control::EventType) { onClick(sender); },
                                        Control::TouchUpInside);
     addChild(button, 2);
-    m_groupButtons[tag] = button;
+    m_groupButtons[static_cast<std::size_t>(tag)] = button;
 }
 
 bool CoverMenuLayer::init()
@@ -206,7 +206,7 @@ void CoverMenuLayer::addSpringAction()
         mark->setPosition(menus[i]->getPosition()
                           + Point(5, m_itemHeight + mark->getContentSize().height / 2 - 10));
         addChild(mark, 10);
-        m_holidayMarks[i] = mark;
+        m_holidayMarks[static_cast<std::size_t>(i)] = mark;
 
         Array* frames = Array::create();
         for (int frame = 0; frame < 2; ++frame)
@@ -220,7 +220,7 @@ void CoverMenuLayer::addSpringAction()
 
 ControlButton* CoverMenuLayer::getGroupButton(int tag) const
 {
-    return tag >= kAboutTag && tag <= kRecommendTag ? m_groupButtons[tag] : nullptr;
+    return tag >= kAboutTag && tag <= kRecommendTag ? m_groupButtons[static_cast<std::size_t>(tag)] : nullptr;
 }
 
 void CoverMenuLayer::playTitleMusic() { QMSound::shared()->playMusic(kTitleMusic); }

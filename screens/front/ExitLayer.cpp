@@ -8,8 +8,7 @@
 #include "framework/QMAd.h"
 #include "framework/QMFunctions.h"
 
-#include "engine/actions/EaseBackIn.h"
-#include "engine/actions/EaseBackOut.h"
+#include "engine/actions/Eases.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/platform/Director.h"

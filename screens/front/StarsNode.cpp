@@ -7,8 +7,7 @@
 #include "framework/QMFunctions.h"
 
 #include "engine/actions/DelayTime.h"
-#include "engine/actions/EaseBackOut.h"
-#include "engine/actions/EaseInOut.h"
+#include "engine/actions/Eases.h"
 #include "engine/actions/FadeIn.h"
 #include "engine/actions/FadeOut.h"
 #include "engine/actions/MoveTo.h"
@@ -71,14 +70,14 @@ bool StarsNode::initWithStarSize(TQStarSize size, float width)
     Size win = Director::getInstance()->getWinSize();
     BandStyle style = styleFor(size, win.height);
 
-    int count = static_cast<int>(std::lround(width / win.width * style.itemsPerWindow));
+    int count = static_cast<int>(std::lround(width / win.width * static_cast<float>(style.itemsPerWindow)));
     if (count <= 0)
         return true;
-    m_batch = SpriteBatchNode::create("res/texture/channels.png", 3 * count);
+    m_batch = SpriteBatchNode::create("res/texture/channels.png", static_cast<unsigned>(3 * count));
     if (!m_batch)
         return false;
     addChild(m_batch);
-    const float spacing = width / count;
+    const float spacing = width / static_cast<float>(count);
     const float jitter = spacing * style.jitterFactor;
 
     for (int i = 0; i < count; ++i) {
@@ -89,7 +88,7 @@ bool StarsNode::initWithStarSize(TQStarSize size, float width)
             return false; // the screen has not loaded the frames
 
         const float r = screenRandom();
-        const float x = i * spacing - jitter / 2 + r * jitter;
+        const float x = static_cast<float>(i) * spacing - jitter / 2 + r * jitter;
         holder->setPosition(Point(x, 0));
 
         const float length = style.minLength + screenRandom() * (style.maxLength - style.minLength);

@@ -88,8 +88,8 @@ Sprite* StoryLayer::makePanel(int i, const Point& anchor, const Point& position,
     panel->setVisible(i == 1);
     clip->addChild(panel);
     page->addChild(clip);
-    m_panels[i - 1] = panel;
-    m_clips[i - 1] = clip;
+    m_panels[static_cast<std::size_t>(i - 1)] = panel;
+    m_clips[static_cast<std::size_t>(i - 1)] = clip;
     return panel;
 }
 
@@ -172,11 +172,14 @@ void StoryLayer::onEnter()
     setTouchEnabled(true);
 }
 
-Sprite* StoryLayer::getPanel(int i) const { return i >= 1 && i <= kPanelCount ? m_panels[i - 1] : nullptr; }
+Sprite* StoryLayer::getPanel(int i) const
+{
+    return i >= 1 && i <= kPanelCount ? m_panels[static_cast<std::size_t>(i - 1)] : nullptr;
+}
 
 ClippingNode* StoryLayer::getPanelClip(int i) const
 {
-    return i >= 1 && i <= kPanelCount ? m_clips[i - 1] : nullptr;
+    return i >= 1 && i <= kPanelCount ? m_clips[static_cast<std::size_t>(i - 1)] : nullptr;
 }
 
 void StoryLayer::revealPanel(int i)

@@ -39,7 +39,7 @@ bool ChannelsLayer::init()
     Size win = Director::getInstance()->getWinSize();
     m_packWidth = win.height / 1.68f / 1.68f;
     int perWindow = win.width / win.height * 2 > 3 ? 4 : 3;
-    m_packPadding = (win.width - perWindow * m_packWidth) / perWindow;
+    m_packPadding = (win.width - static_cast<float>(perWindow) * m_packWidth) / static_cast<float>(perWindow);
 
     m_dictionary = RefPtr<Dictionary>::adopt(new Dictionary());
     m_customPacks = RefPtr<Array>::adopt(new Array());
@@ -224,11 +224,12 @@ void ChannelsLayer::runShowIn(float delay, std::function<void()> completion)
             continue;
         card->setVisible(true);
         if (card->isInScreen())
-            card->runShowIn(false, delay + 0.1f * onScreen++);
+            card->runShowIn(false, delay + 0.1f * static_cast<float>(onScreen++));
         else
             card->runShowIn(true, 0);
     }
-    runAction(Sequence::create(DelayTime::create(0.1f * onScreen + delay), CallLambda::create(std::move(completion))));
+    runAction(Sequence::create(DelayTime::create(0.1f * static_cast<float>(onScreen) + delay),
+                               CallLambda::create(std::move(completion))));
 }
 
 void ChannelsLayer::runShowOut(float delay, std::function<void()> completion)
@@ -243,11 +244,11 @@ void ChannelsLayer::runShowOut(float delay, std::function<void()> completion)
         if (!card)
             continue;
         if (card->isInScreen())
-            card->runShowOut(false, delay + 0.1f * onScreen++);
+            card->runShowOut(false, delay + 0.1f * static_cast<float>(onScreen++));
         else
             card->runShowOut(true, 0);
     }
-    runAction(Sequence::create(DelayTime::create(0.1f * onScreen + 0.3f + delay),
+    runAction(Sequence::create(DelayTime::create(0.1f * static_cast<float>(onScreen) + 0.3f + delay),
                                CallLambda::create(std::move(completion))));
 }
 

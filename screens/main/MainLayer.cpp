@@ -40,8 +40,7 @@
 
 #include "utils/Md5Helper.h"
 
-#include "engine/actions/EaseIn.h"
-#include "engine/actions/EaseOut.h"
+#include "engine/actions/Eases.h"
 #include "engine/actions/FadeTo.h"
 #include "engine/actions/Hide.h"
 #include "engine/actions/OrbitCamera.h"
@@ -191,7 +190,7 @@ bool MainLayer::init()
 void MainLayer::placeShelf()
 {
     Size win = Director::getInstance()->getWinSize();
-    float y = win.height / 2 - m_shelfYOffset;
+    float y = win.height / 2 - static_cast<float>(m_shelfYOffset);
     if (hasShowGuide())
         m_shelf->setPosition(Point(-(2 * m_shelf->getPackPadding() + 0.5f * m_shelf->getPackWidth()), y));
     else

@@ -119,9 +119,9 @@ ControlButton* MainMenuLayer::makeButton(int tag, const char* picture, const cha
     button->addHandlerForControlEvents([this](Ref* sender, Control::EventType) { onClick(sender); },
                                        Control::TouchUpInside);
     if (icon) {
-        if (Sprite* picture = Sprite::create(icon)) {
-            picture->setPosition(Point(size.width / 2, size.height / 2));
-            button->addChild(picture, 1);
+        if (Sprite* iconSprite = Sprite::create(icon)) {
+            iconSprite->setPosition(Point(size.width / 2, size.height / 2));
+            button->addChild(iconSprite, 1);
         }
     }
     m_container->addChild(button, 1);

@@ -262,7 +262,7 @@ void PackEntrance::addTimeBtnList()
     const char* labels[] = {"res/image/img_time_90s.png", "res/image/img_time_180s.png", "res/image/img_time_300s.png"};
     for (int i = 0; i < 3; ++i) {
         if (Sprite* label = Sprite::create(labels[i])) {
-            label->setPosition(Point((i - 1) * (s + w), -90));
+            label->setPosition(Point(static_cast<float>(i - 1) * (s + w), -90));
             list->addChild(label);
         }
     }

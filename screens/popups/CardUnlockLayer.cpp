@@ -4,7 +4,7 @@
 #include "ui/CallLambda.h"
 #include "framework/QMFunctions.h"
 
-#include "engine/actions/EaseElasticInOut.h"
+#include "engine/actions/Eases.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/platform/Director.h"

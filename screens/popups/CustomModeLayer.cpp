@@ -8,7 +8,7 @@
 #include "framework/QMFunctions.h"
 
 #include "engine/actions/DelayTime.h"
-#include "engine/actions/EaseBackOut.h"
+#include "engine/actions/Eases.h"
 #include "engine/actions/FadeTo.h"
 #include "engine/actions/MoveTo.h"
 #include "engine/actions/RemoveSelf.h"

@@ -3,8 +3,7 @@
 #include "ui/CallLambda.h"
 #include "ui/PopupSlide.h"
 
-#include "engine/actions/EaseBackIn.h"
-#include "engine/actions/EaseBackOut.h"
+#include "engine/actions/Eases.h"
 #include "engine/actions/FadeTo.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"

@@ -2,8 +2,7 @@
 
 #include "ui/CallLambda.h"
 
-#include "engine/actions/EaseBackIn.h"
-#include "engine/actions/EaseBackOut.h"
+#include "engine/actions/Eases.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/platform/Director.h"

@@ -12,8 +12,7 @@
 #include "framework/QMShare.h"
 
 #include "engine/actions/DelayTime.h"
-#include "engine/actions/EaseBackIn.h"
-#include "engine/actions/EaseBounceInOut.h"
+#include "engine/actions/Eases.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Show.h"

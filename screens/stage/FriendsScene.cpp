@@ -14,8 +14,7 @@
 #include "framework/QMSound.h"
 
 #include "engine/actions/DelayTime.h"
-#include "engine/actions/EaseBackInOut.h"
-#include "engine/actions/EaseBounceInOut.h"
+#include "engine/actions/Eases.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/RotateBy.h"

@@ -7,7 +7,7 @@
 #include "ui/PictureButton.h"
 #include "framework/QMFunctions.h"
 
-#include "engine/actions/EaseBounceInOut.h"
+#include "engine/actions/Eases.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/input/Touch.h"

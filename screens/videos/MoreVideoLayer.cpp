@@ -11,8 +11,7 @@
 #include "framework/QMSound.h"
 
 #include "engine/actions/DelayTime.h"
-#include "engine/actions/EaseBackOut.h"
-#include "engine/actions/EaseBounceInOut.h"
+#include "engine/actions/Eases.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/OrbitCamera.h"
 #include "engine/actions/RepeatForever.h"

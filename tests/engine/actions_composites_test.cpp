@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReverseCase{"EaseBackIn", [] { return EaseBackIn::create(MoveBy::create(0.5f, Point(40, 0))); }},
         ReverseCase{"EaseElasticOut", [] { return EaseElasticOut::create(RotateBy::create(0.5f, 30)); }},
         ReverseCase{"EaseBounceInOut", [] { return EaseBounceInOut::create(ScaleBy::create(0.5f, 2)); }}),
-    [](const ::testing::TestParamInfo<ReverseCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ReverseCase>& testCase) { return testCase.param.name; });
 
 // A custom action that cannot be copied, as Ref::copy allows.
 class Uncopyable : public ActionInterval {

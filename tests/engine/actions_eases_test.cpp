@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                  &typeid(EaseBounceIn)},
         EaseCase{"BounceInOut", [](ActionInterval* a) { return EaseBounceInOut::create(a); }, 0.5f,
                  &typeid(EaseBounceInOut)}),
-    [](const ::testing::TestParamInfo<EaseCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<EaseCase>& testCase) { return testCase.param.name; });
 
 TEST_F(ActionTest, ElasticReverseKeepsThePeriod)
 {

@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         IntervalCase{"SkewTo", [](Node*) {}, [] { return SkewTo::create(1, 30, -10); }, skew, {15, -5}, {30, -10}},
         IntervalCase{"SkewBy", [](Node* n) { n->setSkewX(5); n->setSkewY(5); },
                      [] { return SkewBy::create(1, 10, 20); }, skew, {10, 15}, {15, 25}}),
-    [](const ::testing::TestParamInfo<IntervalCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<IntervalCase>& testCase) { return testCase.param.name; });
 
 TEST_F(ActionTest, ZeroDurationIntervalLandsInOneStep)
 {

@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         MisuseCase{"RemoveAnotherParentsChild", [](Node*, Node* c, Node* s) { s->removeChild(c); }},
         MisuseCase{"ReorderAStranger", [](Node* p, Node*, Node* s) { p->reorderChild(s, 5); }},
         MisuseCase{"RunNoAction", [](Node* p, Node*, Node*) { p->runAction(nullptr); }}),
-    [](const ::testing::TestParamInfo<MisuseCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<MisuseCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST(EngineAssert, TheDefaultHandlerLogsTheMessageAndTheGuardRecovers)
 {

@@ -86,9 +86,9 @@ protected:
 
 void expectFace(const Detection& d, int index, float x, float y, float size, float slack)
 {
-    EXPECT_NEAR(d.result[index * 3 + 0], x, slack) << "face " << index;
-    EXPECT_NEAR(d.result[index * 3 + 1], y, slack) << "face " << index;
-    EXPECT_NEAR(d.result[index * 3 + 2], size, slack) << "face " << index;
+    EXPECT_NEAR(d.result[static_cast<std::size_t>(index * 3 + 0)], x, slack) << "face " << index;
+    EXPECT_NEAR(d.result[static_cast<std::size_t>(index * 3 + 1)], y, slack) << "face " << index;
+    EXPECT_NEAR(d.result[static_cast<std::size_t>(index * 3 + 2)], size, slack) << "face " << index;
 }
 
 void expectUntouchedFrom(const Detection& d, int firstFace)

@@ -92,7 +92,7 @@ TEST_F(AsyncTest, TaskQueuedByARunningTaskRunsOnTheNextFrame)
 // Counts its live instances; copies are new instances.
 struct Token : engine::Ref {
     static int alive;
-    explicit Token(std::string text) : text(std::move(text)) { ++alive; }
+    explicit Token(std::string value) : text(std::move(value)) { ++alive; }
     ~Token() override { --alive; }
     engine::Ref* copy() const override { return new Token(text); }
     std::string text;

@@ -56,8 +56,10 @@ TEST(FunctionsTextTest, FormattingAndJoining)
     std::string huge(200000, 'x');
     EXPECT_EQ(std::string(QMStringFromFormat("%s", huge.c_str())).size(), 102399u);
     EXPECT_EQ(QMFormat("%s!", huge.c_str()), huge + "!");
+    // Not a literal, which GCC finds empty; an argument, which printf ignores,
+    // so that clang accepts a format that is not a literal.
     const char* empty = "";
-    EXPECT_EQ(QMFormat(empty), "") << "an empty format gives an empty text";
+    EXPECT_EQ(QMFormat(empty, 0), "") << "an empty format gives an empty text";
     EXPECT_EQ(QMFormat("%d-%s", 7, "a"), "7-a");
     EXPECT_STREQ(QMStringFromInteger(-42), "-42");
     EXPECT_STREQ(QMStringByAppending("ab", "cd"), "abcd");

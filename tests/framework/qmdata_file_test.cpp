@@ -21,7 +21,10 @@ const char* const kDataKeyText = "ee b8 7f e1 94 b8 8a 14 ce 98 7e 00 dd f6 34 9
 const unsigned char kDataKeyBytes[16] = {0xee, 0xb8, 0x7f, 0xe1, 0x94, 0xb8, 0x8a, 0x14,
                                          0xce, 0x98, 0x7e, 0x00, 0xdd, 0xf6, 0x34, 0x93};
 
-std::uint32_t le(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
+std::uint32_t le(const unsigned char* p)
+{
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
+}
 
 // Textbook TEA with 16 cycles, independent of the library.
 std::string referenceBlock(const char* block)
@@ -36,8 +39,8 @@ std::string referenceBlock(const char* block)
     }
     std::string out(8, '\0');
     for (int i = 0; i < 4; ++i) {
-        out[i] = static_cast<char>(y >> (8 * i));
-        out[4 + i] = static_cast<char>(z >> (8 * i));
+        out[static_cast<std::size_t>(i)] = static_cast<char>(y >> (8 * i));
+        out[static_cast<std::size_t>(4 + i)] = static_cast<char>(z >> (8 * i));
     }
     return out;
 }

@@ -164,7 +164,8 @@ TEST_F(Variant, AssignmentReplacesAndReleasesTheOldValue)
     EXPECT_STREQ(target.asString(), "word");
     EXPECT_NE(target.m_string, text.m_string);
 
-    target = target; // self
+    QMData& self = target;
+    target = self;
     EXPECT_STREQ(target.asString(), "word");
 }
 

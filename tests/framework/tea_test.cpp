@@ -41,8 +41,8 @@ std::string referenceBlock(const unsigned char* block, const unsigned char key[1
     referenceEncrypt(v, k, cycles);
     std::string out(8, '\0');
     for (int i = 0; i < 4; ++i) {
-        out[i] = static_cast<char>(v[0] >> (8 * i));
-        out[4 + i] = static_cast<char>(v[1] >> (8 * i));
+        out[static_cast<std::size_t>(i)] = static_cast<char>(v[0] >> (8 * i));
+        out[static_cast<std::size_t>(4 + i)] = static_cast<char>(v[1] >> (8 * i));
     }
     return out;
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <random>
+#include <utility>
 
 using namespace updatertest;
 using gametest::exists;
@@ -161,7 +162,8 @@ TEST_F(DevServerTest, SponsoredWordsComeWithTheirPictures)
     ASSERT_TRUE(table.IsObject());
     ASSERT_TRUE(table["version"].IsString());
     int words = 0;
-    for (auto& member : table.GetObject()) {
+    // Const, so that C++20 finds rapidjson's iterator != unambiguous.
+    for (const auto& member : std::as_const(table).GetObject()) {
         if (std::string(member.name.GetString()) == "version")
             continue;
         ASSERT_TRUE(member.value.IsArray());

@@ -161,8 +161,8 @@ std::string gzipBase64(const std::vector<unsigned char>& bytes)
     static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string text;
     for (std::size_t i = 0; i < packed.size(); i += 3) {
-        unsigned v = packed[i] << 16 | (i + 1 < packed.size() ? packed[i + 1] << 8 : 0)
-                     | (i + 2 < packed.size() ? packed[i + 2] : 0);
+        unsigned v = static_cast<unsigned>(packed[i] << 16 | (i + 1 < packed.size() ? packed[i + 1] << 8 : 0)
+                                           | (i + 2 < packed.size() ? packed[i + 2] : 0));
         text += digits[(v >> 18) & 63];
         text += digits[(v >> 12) & 63];
         text += i + 1 < packed.size() ? digits[(v >> 6) & 63] : '=';

@@ -69,7 +69,7 @@ TEST_F(LabelTTFTest, LongChineseLineWrapsInsideTheWidth)
     std::string probe;
     while (true) {
         probe += "题";
-        if (TextRenderer::measureWidth(probe, "Arial", 30) > width)
+        if (static_cast<float>(TextRenderer::measureWidth(probe, "Arial", 30)) > width)
             break;
         ++perLine;
     }

@@ -90,7 +90,7 @@ TEST_P(Scale9SpriteTest, CornersKeepTheirPixelSizeWhenStretched)
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, Scale9SpriteTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Rotated" : "Upright"; });
+                         [](const auto& testCase) { return testCase.param ? "Rotated" : "Upright"; });
 
 class Scale9SpriteSizingTest : public widgettest::WidgetTest {};
 

@@ -70,11 +70,12 @@ protected:
         int left = w, right = -1, top = h, bottom = -1;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                if (data[(static_cast<std::size_t>(y) * w + x) * 4 + 3] > 204) {
+                if (data[static_cast<std::size_t>((y * w + x) * 4 + 3)] > 204) {
                     left = std::min(left, x), right = std::max(right, x);
                     top = std::min(top, y), bottom = std::max(bottom, y);
                 }
-        return Point((left + right + 1) / 2.0f - w / 2.0f, h / 2.0f - (top + bottom + 1) / 2.0f);
+        return Point(static_cast<float>(left + right + 1) / 2.0f - static_cast<float>(w) / 2.0f,
+                     static_cast<float>(h) / 2.0f - static_cast<float>(top + bottom + 1) / 2.0f);
     }
 
     std::string greenFacePicture()

@@ -30,11 +30,11 @@ using namespace engine;
 namespace {
 
 struct RecordingOwner : PlayLayerDelegate {
-    void onPlayReturn(PlayLayer* sender, bool fromBackground) override
+    void onPlayReturn(PlayLayer* sender, bool background) override
     {
         ++returns;
         lastSender = sender;
-        this->fromBackground = fromBackground;
+        fromBackground = background;
     }
     void onPlayComplished(PlayLayer* sender) override
     {

@@ -93,10 +93,10 @@ TEST(ResultLayerTierTest, FacePositionsByCount)
     // Five to ten faces: equal slots across the window, left to right, at
     // the same height; none at the origin, none on top of another.
     for (int n = 5; n <= 10; ++n) {
-        const float slot = 2 * m / n;
+        const float slot = 2 * m / static_cast<float>(n);
         for (int i = 0; i < n; ++i) {
             Point at = ResultLayer::getFacePos(i, n, m);
-            EXPECT_NEAR(at.x, slot * (i + 0.5f), 1e-3) << i << " of " << n;
+            EXPECT_NEAR(at.x, slot * (static_cast<float>(i) + 0.5f), 1e-3) << i << " of " << n;
             EXPECT_EQ(at.y, 130) << i << " of " << n;
         }
     }

@@ -267,7 +267,7 @@ TEST_F(SharingTest, TheSharePictureHoldsTheWordsTheListClips)
             for (int x = static_cast<int>(box.getMinX()); x < static_cast<int>(box.getMaxX()); ++x) {
                 // Image rows run top down; panel points bottom up.
                 const unsigned char* p = picture->getData() +
-                                         (static_cast<std::size_t>(picture->getHeight() - 1 - y) * picture->getWidth() + x) * 4;
+                                         static_cast<std::size_t>(((picture->getHeight() - 1 - y) * picture->getWidth() + x) * 4);
                 red += p[0] > 200 && p[1] < 60 && p[2] < 60;
             }
         if (results[i].correct)

@@ -91,9 +91,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, StarBands,
                          ::testing::Values(BandCase{TQStarSizeSmall, 1, 9}, BandCase{TQStarSizeLantern, 1, 4},
                                            BandCase{TQStarSizeSmall, 1.2f, 11}, BandCase{TQStarSizeLantern, 1.8f, 7},
                                            BandCase{TQStarSizeSmall, 0.05f, 0}),
-                         [](const auto& info) {
-                             return std::string(info.param.size == TQStarSizeSmall ? "Small" : "Lantern") + "Over" +
-                                    testsupport::caseName(info.param.windows) + "Windows";
+                         [](const auto& testCase) {
+                             return std::string(testCase.param.size == TQStarSizeSmall ? "Small" : "Lantern") + "Over" +
+                                    testsupport::caseName(testCase.param.windows) + "Windows";
                          });
 
 TEST_F(Backgrounds, CloudsCoverTheirBandSideBySide)

@@ -363,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ShareOutcome{Report::Success, {"已经分享到微信朋友圈", "分享成功"}},
                       ShareOutcome{Report::Fail, {"分享失败，请再次分享", "分享失败"}},
                       ShareOutcome{Report::Cancel, {}}),
-    [](const auto& info) { return std::string(reportName(info.param.report)); });
+    [](const auto& testCase) { return std::string(reportName(testCase.param.report)); });
 
 TEST_F(Cover, PlayStartsTheMainScreenFourTenthsOfASecondLaterEvenWithAGroupOpen)
 {

@@ -76,9 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // The newbie event follows the save file, not the flag.
                       LaunchEventsCase{true, true, {"launch_game", "newbie_launch_game"}},
                       LaunchEventsCase{true, false, {"launch_game"}}),
-    [](const auto& info) {
-        return std::string(info.param.hasLaunched ? "Launched" : "FirstLaunch") +
-               (info.param.newPlayer ? "NewPlayer" : "SavedPlayer");
+    [](const auto& testCase) {
+        return std::string(testCase.param.hasLaunched ? "Launched" : "FirstLaunch") +
+               (testCase.param.newPlayer ? "NewPlayer" : "SavedPlayer");
     });
 
 TEST_F(Intro, SkipLabelSitsTwentyPointsFromTheRightNearTheBottom)
@@ -150,7 +150,7 @@ TEST_P(IntroSkip, StopsTheSoundAndShowsTheCoverAtOnceWithNoStageAfterwards)
 }
 
 INSTANTIATE_TEST_SUITE_P(AtStage, IntroSkip, ::testing::Values(0.1f, 2.5f, 3.5f, 4.6f, 5.5f),
-                         [](const auto& info) { return "After" + testsupport::caseName(info.param) + "s"; });
+                         [](const auto& testCase) { return "After" + testsupport::caseName(testCase.param) + "s"; });
 
 struct AspectCase {
     float width;
@@ -175,9 +175,9 @@ TEST_P(StoryAspect, NarrowWindowsScaleTheStoryAboutItsTopCentre)
 INSTANTIATE_TEST_SUITE_P(Windows, StoryAspect,
                          ::testing::Values(AspectCase{1136, 640, 1}, AspectCase{960, 640, 1},
                                            AspectCase{960, 720, 1.125f}, AspectCase{1024, 768, 1.2f}),
-                         [](const auto& info) {
+                         [](const auto& testCase) {
                              using testsupport::caseName;
-                             return caseName(info.param.width) + "x" + caseName(info.param.height);
+                             return caseName(testCase.param.width) + "x" + caseName(testCase.param.height);
                          });
 
 } // namespace

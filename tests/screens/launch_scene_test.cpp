@@ -105,6 +105,6 @@ TEST_P(LaunchHandOver, FadesThroughBlackToTheIntroOnlyOnTheFirstLaunch)
 
 INSTANTIATE_TEST_SUITE_P(Flag, LaunchHandOver,
                          ::testing::Values(HandOverCase{false, true}, HandOverCase{true, false}),
-                         [](const auto& info) { return info.param.hasLaunched ? "Launched" : "FirstLaunch"; });
+                         [](const auto& testCase) { return testCase.param.hasLaunched ? "Launched" : "FirstLaunch"; });
 
 } // namespace

@@ -152,15 +152,15 @@ TEST_F(MenuBar, BadgeCountsOpenMissionsAndRatingOnlyWithReviewSwitch)
 
 TEST_F(MenuBar, PopupsOpenOnceAboveTheBlockerAndCloseWithIt)
 {
-    int made = 0;
-    MainMenuLayer::setPopupFactory(MainMenuLayer::kMissionListTag, [&made](MainMenuLayer*) -> Node* {
-        ++made;
+    int madeCount = 0;
+    MainMenuLayer::setPopupFactory(MainMenuLayer::kMissionListTag, [&madeCount](MainMenuLayer*) -> Node* {
+        ++madeCount;
         return StandInPopup::create();
     });
     tapNode(menu->getButton(MainMenuLayer::kMissionTag));
     frames(1);
     menu->addMissionListLayer();
-    EXPECT_EQ(made, 1);
+    EXPECT_EQ(madeCount, 1);
     ASSERT_NE(popup(MainMenuLayer::kMissionListTag), nullptr);
     Node* blocker = menu->getChildByTag(MainMenuLayer::kForbiddenTag);
     ASSERT_NE(blocker, nullptr);

@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, UnlockPrompt,
     ::testing::Values(PromptCase{"ShareText", true, {kUnlockPromptNo, kUnlockPromptYes}, "30个词完全不够？"},
                       PromptCase{"UnlockedText", false, {kUnlockPromptOk}, "干得好！"}),
-    [](const ::testing::TestParamInfo<PromptCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PromptCase>& testCase) { return std::string(testCase.param.name); });
 
 // --- random deck reveal ---
 
@@ -278,7 +278,7 @@ TEST_F(RandomReveal, ShowsFourDecksHalfASecondApartAndKeepsTheLast)
         shown.push_back(reveal->getShownCard());
     }
     for (int i = 0; i < 4; ++i)
-        EXPECT_NE(shown[i], nullptr) << "deck " << i;
+        EXPECT_NE(shown[static_cast<std::size_t>(i)], nullptr) << "deck " << i;
     EXPECT_EQ(shown[4], shown[3]) << "the fourth deck stays";
     EXPECT_EQ(reveal->getStep(), 5);
 

@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"b@v"}},
         OfferCase{"CardsNotAnArray", R"({"new_cards":{"name":"a","url":"u"}})", "", {}},
         OfferCase{"NotAnObject", R"([1,2])", "", {}}),
-    [](const ::testing::TestParamInfo<OfferCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<OfferCase>& testCase) { return std::string(testCase.param.name); });
 
 // --- download popups ---
 

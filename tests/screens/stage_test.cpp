@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  std::hypot(100.0f, 10.0f) / 100},
                       HandleDrag{"OntoTheCentreIsSkipped", Point(100, 0), Point(-100, 0), 0, 1},
                       HandleDrag{"FromTheCentreIsSkipped", Point(0.5f, 0), Point(50, 50), 0, 1}),
-    [](const ::testing::TestParamInfo<HandleDrag>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<HandleDrag>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(Stage, FeverAlternatesCheeringAndTheNormalPose)
 {

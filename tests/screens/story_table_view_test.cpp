@@ -55,8 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SnapCase{100, D::Both, Point(-420, 50), Point(-400, 0)},
                       SnapCase{100, D::Vertical, Point(-420, -500), Point(-400, -400)},
                       SnapCase{1, D::Horizontal, Point(-420.5f, 0), Point(-420.5f, 0)}), // no step: limits only
-    [](const auto& info) {
-        const SnapCase& c = info.param;
+    [](const auto& testCase) {
+        const SnapCase& c = testCase.param;
         const char* direction = c.direction == D::Horizontal ? "Across" : c.direction == D::Vertical ? "Down" : "Both";
         return std::string(direction) + "Step" + testsupport::caseName(c.step) + "From" +
                testsupport::caseName(c.from.x) + "_" + testsupport::caseName(c.from.y);

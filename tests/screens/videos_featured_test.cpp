@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {"videoname":"no address","videourl":"","image":"i"},
                       {"videoname":"c","videourl":"u","image":"i"}])",
                   true, {"c"}}),
-    [](const ::testing::TestParamInfo<ReplyCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ReplyCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST(FeaturedAddress, TheFirstE1BecomesE5)
 {

@@ -20,12 +20,12 @@ inline void encrypt(std::uint32_t v[2], const std::uint32_t k[4], int cycles)
 
 inline std::uint32_t littleEndian(const unsigned char* p)
 {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
 }
 
 inline std::uint32_t bigEndian(const unsigned char* p)
 {
-    return (std::uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
 }
 
 } // namespace referencetea

@@ -15,7 +15,7 @@ namespace {
 double streamSeconds(const AVFormatContext* format, const AVStream* stream)
 {
     if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
-        return stream->duration * av_q2d(stream->time_base);
+        return static_cast<double>(stream->duration) * av_q2d(stream->time_base);
     return format->duration > 0 ? static_cast<double>(format->duration) / AV_TIME_BASE : 0;
 }
 

@@ -29,7 +29,7 @@ protected:
         std::vector<unsigned char> rgba(16 * 8 * 4, 0);
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 16; ++x)
-                rgba[(y * 16 + x) * 4 + 3] = x < 4 ? 64 : x < 8 ? 65 : 255;
+                rgba[static_cast<std::size_t>((y * 16 + x) * 4 + 3)] = x < 4 ? 64 : x < 8 ? 65 : 255;
         Image* image = Image::createWithRawData(rgba.data(), 16, 8, true);
         ASSERT_NE(image, nullptr);
         texture = Texture2D::createWithImage(image);

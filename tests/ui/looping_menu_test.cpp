@@ -34,7 +34,7 @@ protected:
         for (int i = 0; i < 7; ++i) {
             MenuItem* item = MenuItem::create();
             item->setContentSize(Size(200, 100));
-            item->setPosition(Point(-600.0f + 200 * i, 0));
+            item->setPosition(Point(-600.0f + static_cast<float>(200 * i), 0));
             item->setTag(i);
             items->addObject(item);
             m_items.push_back(item);

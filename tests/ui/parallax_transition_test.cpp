@@ -198,7 +198,8 @@ protected:
     {
         int w = static_cast<int>(m_size.width), h = static_cast<int>(m_size.height);
         int px = static_cast<int>(x), py = h - 1 - static_cast<int>(y);
-        const unsigned char* p = &m_pixels[(static_cast<std::size_t>(py) * w + px) * 4];
+        const unsigned char* p =
+            &m_pixels[(static_cast<std::size_t>(py) * static_cast<std::size_t>(w) + static_cast<std::size_t>(px)) * 4];
         return Color4B(p[0], p[1], p[2], p[3]);
     }
     // Share of the frame in the colour.
@@ -242,7 +243,7 @@ TEST_F(TransitionPictures, EveryIndexRunsItsOwnTransition)
                 continue;
             switch (index) {
             case 17: // about frame/60 of the tiles are off
-                EXPECT_NEAR(share(kBlue) + share(kGreen), frame / 60.0f, 0.08f);
+                EXPECT_NEAR(share(kBlue) + share(kGreen), static_cast<float>(frame) / 60.0f, 0.08f);
                 break;
             case 18: // columns 0 and 2 go up, column 1 down; then the incoming ones come back
                 if (frame == 15) {

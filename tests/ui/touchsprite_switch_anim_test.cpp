@@ -34,7 +34,8 @@ protected:
         m_texture = Texture2D::createWithImage(Image::createWithRawData(rgba.data(), 64, 16, false));
         const char* names[] = {"ts_a.png", "ts_b.png", "ts_c.png", "ts_d.png"};
         for (int i = 0; i < 4; ++i) {
-            m_frames.push_back(SpriteFrame::createWithTexture(m_texture.get(), Rect(16.0f * i, 0, 10, 10)));
+            m_frames.push_back(
+                SpriteFrame::createWithTexture(m_texture.get(), Rect(16.0f * static_cast<float>(i), 0, 10, 10)));
             SpriteFrameCache::getInstance()->addSpriteFrame(m_frames.back(), names[i]);
         }
         scene = runScene();

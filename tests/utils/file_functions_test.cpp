@@ -164,7 +164,7 @@ TEST_P(ConcurrentWriters, NeverShareATemporary)
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, ConcurrentWriters, ::testing::ValuesIn(kWriters),
-                         [](const auto& info) { return std::string(info.param.first); });
+                         [](const auto& testCase) { return std::string(testCase.param.first); });
 
 TEST_F(FileFunctions, ShortWriteIsAFailure)
 {

@@ -24,8 +24,8 @@ std::string referenceBlockLE(const std::string& block8, const unsigned char key[
     referenceEncrypt(v, k, 32);
     std::string out(8, '\0');
     for (int i = 0; i < 4; ++i) {
-        out[i] = static_cast<char>(v[0] >> (8 * i));
-        out[4 + i] = static_cast<char>(v[1] >> (8 * i));
+        out[static_cast<std::size_t>(i)] = static_cast<char>(v[0] >> (8 * i));
+        out[static_cast<std::size_t>(4 + i)] = static_cast<char>(v[1] >> (8 * i));
     }
     return out;
 }
@@ -108,7 +108,9 @@ TEST(TeaStringCipher, ShortTextIsOnlyMasked)
     std::string cipher = utils::tea_encrypt(text, kKeyText);
     ASSERT_EQ(cipher.size(), 5u);
     for (int j = 0; j < 5; ++j)
-        EXPECT_EQ(static_cast<unsigned char>(cipher[j]), static_cast<unsigned char>(text[j] ^ mask(kKey16, j))) << j;
+        EXPECT_EQ(static_cast<unsigned char>(cipher[static_cast<std::size_t>(j)]),
+                  static_cast<unsigned char>(text[static_cast<std::size_t>(j)] ^ mask(kKey16, j)))
+            << j;
 
     // One byte changed in the input changes that byte alone.
     std::string other = utils::tea_encrypt("hellp", kKeyText);
@@ -125,8 +127,8 @@ TEST(TeaStringCipher, WholeBlocksAreIndependentAndTailIsMasked)
     EXPECT_EQ(cipher.substr(0, 8), block);
     EXPECT_EQ(cipher.substr(8, 8), block); // no chaining
     for (int j = 0; j < 4; ++j)
-        EXPECT_EQ(static_cast<unsigned char>(cipher[16 + j]),
-                  static_cast<unsigned char>(text[16 + j] ^ mask(kKey16, j)));
+        EXPECT_EQ(static_cast<unsigned char>(cipher[static_cast<std::size_t>(16 + j)]),
+                  static_cast<unsigned char>(text[static_cast<std::size_t>(16 + j)] ^ mask(kKey16, j)));
 }
 
 TEST(TeaStringCipher, KeyTextIsCutOrZeroPadded)

@@ -108,7 +108,7 @@ protected:
         m_camera = engine::Sprite::createWithTexture(texture);
         const int w = texture->getPixelsWide();
         const int h = texture->getPixelsHigh();
-        m_camera->setPosition(w / 2.0f, h / 2.0f);
+        m_camera->setPosition(static_cast<float>(w) / 2.0f, static_cast<float>(h) / 2.0f);
         m_target = engine::RenderTexture::create(w, h);
         ASSERT_TRUE(m_target);
     }

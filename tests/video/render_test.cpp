@@ -28,7 +28,7 @@ std::vector<unsigned char> cameraFrame()
     std::vector<unsigned char> rgba(kW * kH * 4);
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
-            unsigned char* p = &rgba[(y * kW + x) * 4];
+            unsigned char* p = &rgba[static_cast<std::size_t>((y * kW + x) * 4)];
             const bool top = y < kH / 2;
             p[0] = top ? 255 : 0;
             p[1] = 0;
@@ -97,7 +97,7 @@ protected:
     // Blue, green, red, alpha of the recorded pixel, row 0 at the top.
     engine::Color4B recorded(int x, int row) const
     {
-        const unsigned char* p = &m_buffer[(row * kW + x) * 4];
+        const unsigned char* p = &m_buffer[static_cast<std::size_t>((row * kW + x) * 4)];
         return engine::Color4B(p[2], p[1], p[0], p[3]);
     }
 

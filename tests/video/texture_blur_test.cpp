@@ -71,7 +71,7 @@ TEST_F(TextureBlurTest, BlursASharpEdgeAndKeepsFlatAreas)
     std::vector<unsigned char> rgba(kW * kH * 4);
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
-            unsigned char* p = &rgba[(y * kW + x) * 4];
+            unsigned char* p = &rgba[static_cast<std::size_t>((y * kW + x) * 4)];
             p[0] = p[1] = p[2] = x < kW / 2 ? 255 : 0;
             p[3] = 255;
         }
@@ -87,7 +87,7 @@ TEST_F(TextureBlurTest, BlursASharpEdgeAndKeepsFlatAreas)
     std::vector<unsigned char> out(kW * kH * 4);
     target->readPixels(out.data(), 0, 0, kW, kH);
     target->end();
-    auto grey = [&](int x) { return static_cast<int>(out[(4 * kW + x) * 4]); };
+    auto grey = [&](int x) { return static_cast<int>(out[static_cast<std::size_t>((4 * kW + x) * 4)]); };
     EXPECT_GT(grey(2), 245);
     EXPECT_LT(grey(kW - 3), 10);
     EXPECT_GT(grey(kW / 2 - 1), 60);

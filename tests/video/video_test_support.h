@@ -110,10 +110,12 @@ inline std::vector<unsigned char> toneBuffer(int samples, long& sample)
 {
     std::vector<unsigned char> bytes(static_cast<std::size_t>(samples) * 4);
     for (int i = 0; i < samples; ++i, ++sample) {
-        const auto value = static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * 440 * sample / 44100.0));
+        const auto value =
+            static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * 440 * static_cast<double>(sample) / 44100.0));
         for (int channel = 0; channel < 2; ++channel) {
-            bytes[static_cast<std::size_t>(i) * 4 + channel * 2] = static_cast<unsigned char>(value & 0xff);
-            bytes[static_cast<std::size_t>(i) * 4 + channel * 2 + 1] = static_cast<unsigned char>((value >> 8) & 0xff);
+            const std::size_t at = static_cast<std::size_t>(i * 4 + channel * 2);
+            bytes[at] = static_cast<unsigned char>(value & 0xff);
+            bytes[at + 1] = static_cast<unsigned char>((value >> 8) & 0xff);
         }
     }
     return bytes;

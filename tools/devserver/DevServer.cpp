@@ -262,8 +262,10 @@ bool DevServer::load()
                 m_error = m_options.settingsPath + " is not a JSON object";
                 return false;
             }
-            auto key = settings.FindMember("dataFileKeyText");
-            if (key != settings.MemberEnd() && key->value.IsString())
+            // Const iterators on both sides: C++20 finds rapidjson's != ambiguous otherwise.
+            const rapidjson::Value& root = settings;
+            auto key = root.FindMember("dataFileKeyText");
+            if (key != root.MemberEnd() && key->value.IsString())
                 m_keyText = key->value.GetString();
         } else {
             std::fprintf(stderr, "devserver: no settings at %s; access_token will fail\n",
@@ -304,11 +306,12 @@ bool DevServer::loadPackage()
     m_package = std::make_shared<const std::string>(std::move(bytes));
     m_packageMd5 = Md5Helper::md5_hex(m_package->data(), m_package->size());
 
-    auto size = description.FindMember("size");
-    m_packageSize = size != description.MemberEnd() && size->value.IsString() ? size->value.GetString()
-                                                                               : sizeText(m_package->size());
-    auto cards = description.FindMember("new_cards");
-    if (cards != description.MemberEnd() && cards->value.IsArray()) {
+    const rapidjson::Value& root = description;
+    auto size = root.FindMember("size");
+    m_packageSize = size != root.MemberEnd() && size->value.IsString() ? size->value.GetString()
+                                                                       : sizeText(m_package->size());
+    auto cards = root.FindMember("new_cards");
+    if (cards != root.MemberEnd() && cards->value.IsArray()) {
         rapidjson::StringBuffer buffer;
         Writer writer(buffer);
         cards->value.Accept(writer);
