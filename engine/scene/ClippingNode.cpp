@@ -14,6 +14,7 @@
 namespace engine {
 
 int ClippingNode::s_layer = -1;
+int ClippingNode::s_stencilDepth = 0;
 
 ClippingNode* ClippingNode::create() { return createAutoreleased<ClippingNode>(); }
 
@@ -184,7 +185,9 @@ void ClippingNode::visit()
     MatrixStack& stack = MatrixStack::getInstance();
     stack.push(MatrixStack::Mode::ModelView);
     transform();
+    ++s_stencilDepth;
     m_stencil->visit();
+    --s_stencilDepth;
     stack.pop(MatrixStack::Mode::ModelView);
     for (auto& [node, program] : savedPrograms) {
         node->setShaderProgram(program);
