@@ -407,6 +407,7 @@ void PlayLayer::onExit()
     QMMessageManager* bus = QMMessageManager::shared();
     bus->unregisterObserver(QMMessageEnterBackground, this, qmmessage_selector(PlayLayer::_onEnterBackground));
     bus->unregisterObserver(kMessageResignActive, this, qmmessage_selector(PlayLayer::_onResignActive));
+    _uncacheTutorialPages();
     LayerColor::onExit();
 }
 
