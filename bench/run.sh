@@ -3,7 +3,7 @@
 # Everything runs headless (Mesa's software renderer at 1136 x 640) against
 # the local server; ratios are measured in this one run, so a loaded machine
 # moves both sides alike.
-#   bench/run.sh            every figure (about ten minutes)
+#   bench/run.sh            every figure (about a quarter of an hour)
 #   bench/run.sh quick      shorter runs for the whole-program figures
 set -euo pipefail
 
@@ -126,6 +126,43 @@ wait $roundWait")
 row "main screen, after 600 frames" "$(mb "${after600%% *}") MB" "-"
 row "main screen, after $mainFrames frames" "$(mb "${afterMany%% *}") MB" "within 10 MB of the 600-frame value"
 row "filmed round, $((roundWait / 60)) s from the forehead pose" "$(mb "${filmed%% *}") MB" "under 200 MB"
+# The run above stays on the tutorial's last page (nothing tilts the phone);
+# this one passes the tutorial, plays the 90 s round with a few verdicts (a
+# combo among them) and stays on the result screen while it replays the
+# round's video.
+played=$(game "$toCard
+tap 568 170
+wait 60
+expect PlayLayer
+wait 3s
+pose forehead
+wait 3s
+pose down
+wait 8s
+pose up
+wait 8s
+pose forehead
+wait 6s
+pose down
+wait 1s
+pose forehead
+wait 1s
+pose down
+wait 1s
+pose forehead
+wait 1s
+pose down
+wait 1s
+pose forehead
+wait 1s
+pose up
+wait 1s
+pose forehead
+wait 98s
+expect ResultLayer
+wait 30s
+expect ResultLayer")
+row "played round, then 30 s on the result screen" "$(mb "${played%% *}") MB" "under 200 MB"
 
 echo "== recorder against the ffmpeg command line, 300 BGRA frames 480 x 360, 3 runs each"
 "$build/bench/bench_recorder" make "$work/frames.bgra" 480 360 300

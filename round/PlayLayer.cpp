@@ -209,6 +209,9 @@ bool PlayLayer::initWithDeck(const std::string& deckName, bool trial, Card* card
             m_preview->setScale(std::max(w / static_cast<float>(vw), h / static_cast<float>(vh)));
         m_preview->setPosition(w / 2, h / 2);
         addChild(m_preview, -1);
+        // The camera picture (white until its first frame) fills the round
+        // opaquely: nothing under a round shown whole needs drawing.
+        setOpaqueCover(vw > 0 && vh > 0);
     }
 
     m_avatarLayer = AnimationLayer::create();
@@ -304,6 +307,7 @@ bool PlayLayer::initTeachMode()
             m_preview->setScale(std::max(win.width / static_cast<float>(vw), win.height / static_cast<float>(vh)));
         m_preview->setPosition(win.width / 2, win.height / 2);
         addChild(m_preview, -1);
+        setOpaqueCover(vw > 0 && vh > 0);
     }
     m_overlay = OverlayLayer::create();
     if (!m_overlay)
@@ -400,6 +404,7 @@ void PlayLayer::onExit()
     QMMessageManager* bus = QMMessageManager::shared();
     bus->unregisterObserver(QMMessageEnterBackground, this, qmmessage_selector(PlayLayer::_onEnterBackground));
     bus->unregisterObserver(kMessageResignActive, this, qmmessage_selector(PlayLayer::_onResignActive));
+    _uncacheTutorialPages();
     LayerColor::onExit();
 }
 

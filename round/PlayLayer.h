@@ -127,6 +127,8 @@ private:
 
     // In-round tutorial and teach mode (PlayLayerTutorial.cpp).
     void _buildTutorialPages();
+    void _uncacheTutorialPages();
+    void _dropTutorialPages();
     void _tutorialAir();
     void _runTutorial();
     void _tutorialDown();

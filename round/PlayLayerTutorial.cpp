@@ -13,6 +13,7 @@
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
 
 using namespace engine;
@@ -60,6 +61,26 @@ void PlayLayer::_buildTutorialPages()
         m_pages[i] = i == 1 ? makePage(i, w / 2, 0, true) : makePage(i, w * 1.5f, 1, true);
         if (m_pages[i])
             addChild(m_pages[i], 10);
+    }
+}
+
+void PlayLayer::_uncacheTutorialPages()
+{
+    // Each page is a window-sized picture shown once in a player's life:
+    // the cache would keep it for the rest of the session.
+    TextureCache* cache = TextureCache::getInstance();
+    for (Sprite* page : m_pages)
+        if (page && page->getTexture())
+            cache->removeTexture(page->getTexture());
+}
+
+void PlayLayer::_dropTutorialPages()
+{
+    _uncacheTutorialPages();
+    for (Sprite*& page : m_pages) {
+        if (page)
+            page->removeFromParentAndCleanup(true);
+        page = nullptr;
     }
 }
 
@@ -178,7 +199,10 @@ void PlayLayer::_tutorialEnd()
         if (Sprite* page = m_pages[5])
             page->runAction(Sequence::create(slide(), Hide::create()));
         m_tutorialPending = false;
-        _after(1.0f, [this] { _ready(); });
+        _after(1.0f, [this] {
+            _dropTutorialPages();
+            _ready();
+        });
     });
 }
 

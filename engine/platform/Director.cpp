@@ -100,8 +100,7 @@ void Director::drawFrame(float dt)
     MatrixStack::getInstance().reset();
     if (m_beginFrame)
         m_beginFrame();
-    if (m_runningScene)
-        m_runningScene->visit();
+    Node::visitFrame(m_runningScene);
     if (m_notificationNode)
         m_notificationNode->visit();
     if (m_endFrame)

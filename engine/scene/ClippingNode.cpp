@@ -13,6 +13,7 @@
 namespace engine {
 
 int ClippingNode::s_layer = -1;
+int ClippingNode::s_stencilDepth = 0;
 
 ClippingNode* ClippingNode::create() { return createAutoreleased<ClippingNode>(); }
 
@@ -179,7 +180,9 @@ void ClippingNode::visit()
     MatrixStack& stack = MatrixStack::getInstance();
     stack.push(MatrixStack::Mode::ModelView);
     transform();
+    ++s_stencilDepth;
     m_stencil->visit();
+    --s_stencilDepth;
     stack.pop(MatrixStack::Mode::ModelView);
     for (auto& [node, program] : savedPrograms) {
         node->setShaderProgram(program);

@@ -42,6 +42,9 @@ public:
 
     // Stencil bits in use by the clipping nodes being visited right now.
     static int getCurrentStencilLayer() { return s_layer + 1; }
+    // True while a stencil node draws: what it draws marks the stencil even
+    // where it leaves the colour unchanged.
+    static bool isDrawingStencil() { return s_stencilDepth > 0; }
 
 private:
     void drawFullScreenQuad();
@@ -52,6 +55,7 @@ private:
     bool m_inverted = false;
 
     static int s_layer;
+    static int s_stencilDepth;
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/scene/LayerColor.h"
 
 #include "engine/platform/Director.h"
+#include "engine/scene/ClippingNode.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/QuadRenderer.h"
 #include "engine/render/ShaderCache.h"
@@ -84,16 +85,40 @@ void LayerColor::updateColor()
         corner = color;
 }
 
+namespace {
+std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+} // namespace
+
+bool LayerColor::leavesPixelsUnchanged(const GLProgram* program) const
+{
+    // Full-window layers at opacity 0 are common (touch catchers, widget
+    // bases): blended by their own alpha they change no pixel, so their
+    // quad is not worth rasterising. A custom program may ignore the
+    // vertex alpha, and a stencil draw marks the stencil whatever the alpha.
+    if (program != ShaderCache::getInstance()->getProgram(ShaderCache::kPositionColor))
+        return false;
+    if (m_blendFunc.src != BlendFunc::ALPHA_NON_PREMULTIPLIED.src
+        || (m_blendFunc.dst != BlendFunc::ALPHA_NON_PREMULTIPLIED.dst && m_blendFunc.dst != BlendFunc::ADDITIVE.dst))
+        return false;
+    if (ClippingNode::isDrawingStencil())
+        return false;
+    for (const Color4F& c : m_squareColors)
+        if (toByte(c.a) != 0)
+            return false;
+    return true;
+}
+
 void LayerColor::draw()
 {
     GLProgram* program = getShaderProgram();
     if (!program)
         program = ShaderCache::getInstance()->getProgram(ShaderCache::kPositionColor);
+    if (leavesPixelsUnchanged(program))
+        return;
     auto corner = [this](int i) {
         const Color4F& c = m_squareColors[i];
-        auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
         return V3F_C4B_T2F{{m_squareVertices[i].x, m_squareVertices[i].y, 0},
-                           Color4B(byte(c.r), byte(c.g), byte(c.b), byte(c.a)),
+                           Color4B(toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)),
                            {0, 0}};
     };
     V3F_C4B_T2F_Quad quad{corner(2), corner(0), corner(3), corner(1)};

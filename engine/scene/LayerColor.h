@@ -5,6 +5,8 @@
 
 namespace engine {
 
+class GLProgram;
+
 // A layer filled with one colour. The quad's corner colours and vertices are
 // kept up to date for the renderer.
 class LayerColor : public Layer {
@@ -37,6 +39,8 @@ public:
 
 protected:
     virtual void updateColor();
+    // Drawing with this program would change no pixel and no stencil bit.
+    bool leavesPixelsUnchanged(const GLProgram* program) const;
 
     Color4F m_squareColors[4];
     Point m_squareVertices[4];

@@ -8,7 +8,9 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/Scheduler.h"
 #include "engine/render/GLProgram.h"
+#include "engine/render/GLView.h"
 #include "engine/render/MatrixStack.h"
+#include "engine/scene/ClippingNode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,6 +107,7 @@ Node::~Node()
         if (director->getScheduler())
             director->getScheduler()->unscheduleAllForTarget(this);
     }
+    setOpaqueCover(false);
     if (m_children) {
         for (Ref* child : *m_children)
             static_cast<Node*>(child)->m_parent = nullptr;
@@ -521,9 +524,97 @@ void Node::cleanup()
 
 // --- drawing ---
 
+std::uint64_t Node::s_coverFrame = 0;
+std::uint64_t Node::s_lastCoverFrame = 0;
+unsigned Node::s_coverCount = 0;
+
+void Node::setOpaqueCover(bool cover)
+{
+    if (cover == m_opaqueCover)
+        return;
+    m_opaqueCover = cover;
+    if (cover)
+        ++s_coverCount;
+    else
+        --s_coverCount;
+}
+
+bool Node::boxCoversWindow(const Size& window) const
+{
+    // Conversions ignore cameras; the search only gets here through nodes
+    // whose cameras are at rest.
+    const float slack = 0.01f;
+    const Point corners[] = {{0, 0}, {window.width, 0}, {0, window.height}, {window.width, window.height}};
+    for (const Point& corner : corners) {
+        Point p = convertToNodeSpace(corner);
+        if (p.x < -slack || p.y < -slack || p.x > m_contentSize.width + slack || p.y > m_contentSize.height + slack)
+            return false;
+    }
+    return true;
+}
+
+Node* Node::findWindowCover(const Size& window)
+{
+    if (!m_visible || m_vertexZ != 0)
+        return nullptr;
+    if (m_camera) {
+        const Mat4 view = m_camera->getViewMatrix();
+        static const Mat4 rest;
+        for (int i = 0; i < 16; ++i)
+            if (std::fabs(view.m[i] - rest.m[i]) > 1e-5f)
+                return nullptr;
+    }
+    // A stencil may cut holes into whatever lies under it.
+    if (dynamic_cast<ClippingNode*>(this))
+        return nullptr;
+    // A cover hides what was drawn before its visit began, so a later one
+    // (a child included) takes over.
+    Node* found = m_opaqueCover && boxCoversWindow(window) ? this : nullptr;
+    if (m_children) {
+        sortAllChildren();
+        for (Ref* child : *m_children)
+            if (Node* cover = static_cast<Node*>(child)->findWindowCover(window))
+                found = cover;
+    }
+    return found;
+}
+
+void Node::hideWhatIsUnder()
+{
+    // Up the chain: earlier siblings are drawn wholly before, and a parent's
+    // own drawing comes before a child of z >= 0.
+    for (Node* child = this; Node* parent = child->m_parent; child = parent) {
+        for (Ref* sibling : *parent->m_children) {
+            if (sibling == child)
+                break;
+            static_cast<Node*>(sibling)->m_hiddenInFrame = s_coverFrame;
+        }
+        if (child->m_zOrder >= 0)
+            parent->m_drawHiddenInFrame = s_coverFrame;
+    }
+}
+
+void Node::visitFrame(Node* root)
+{
+    if (!root)
+        return;
+    Node* cover = s_coverCount > 0 ? root->findWindowCover(Director::getInstance()->getWinSize()) : nullptr;
+    if (cover) {
+        s_coverFrame = ++s_lastCoverFrame;
+        cover->hideWhatIsUnder();
+    }
+    root->visit();
+    s_coverFrame = 0;
+}
+
 void Node::visit()
 {
     if (!m_visible)
+        return;
+    // Only the window has a cover; a render texture gets everything.
+    const GLView* view = s_coverFrame != 0 ? GLView::getCurrent() : nullptr;
+    const bool covered = s_coverFrame != 0 && !(view && view->isRenderTargetBound());
+    if (covered && m_hiddenInFrame == s_coverFrame)
         return;
     MatrixStack& stack = MatrixStack::getInstance();
     stack.push(MatrixStack::Mode::ModelView);
@@ -539,7 +630,8 @@ void Node::visit()
             child->visit();
         }
     }
-    draw();
+    if (!covered || m_drawHiddenInFrame != s_coverFrame)
+        draw();
     for (; m_children && i < m_children->count(); ++i)
         static_cast<Node*>(m_children->objectAtIndex(i))->visit();
 

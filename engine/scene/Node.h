@@ -6,6 +6,7 @@
 #include "engine/base/Mat4.h"
 #include "engine/base/Ref.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -190,6 +191,16 @@ public:
     virtual void visit();
     // The node's own drawing; the plain node draws nothing.
     virtual void draw() {}
+    // Marks the node as hiding, with what it and its children draw, every
+    // pixel of its content box under opaque pixels; whoever sets it vouches
+    // for that and that nothing clips the node. While such a box is visible,
+    // untilted and covers the window, the frame does not draw what it hides.
+    void setOpaqueCover(bool cover);
+    bool isOpaqueCover() const { return m_opaqueCover; }
+    // Visits a frame's root as the director does: without what the last
+    // visible opaque cover over the window hides (drawn into a render
+    // texture meanwhile, nodes draw in full).
+    static void visitFrame(Node* root);
     // Applies this node's transform (and camera) to the current model-view.
     virtual void transform();
     // Model-view matrix of this node during visit (set by transform()).
@@ -228,6 +239,10 @@ protected:
     void insertChild(Node* child, int zOrder);
     void detachChild(Node* child, bool doCleanup);
     void markTransformDirty();
+    // The frame's search for the cover to honour, in drawing order.
+    Node* findWindowCover(const Size& window);
+    bool boxCoversWindow(const Size& window) const;
+    void hideWhatIsUnder();
 
     float m_rotationX = 0, m_rotationY = 0;
     float m_scaleX = 1, m_scaleY = 1;
@@ -258,6 +273,15 @@ protected:
     std::uint8_t m_displayedOpacity = 255;
     bool m_cascadeColorEnabled = false;
     bool m_cascadeOpacityEnabled = false;
+
+    // Set for the frames in which a cover hides this node with its children,
+    // or only its own drawing.
+    bool m_opaqueCover = false;
+    std::uint64_t m_hiddenInFrame = 0;
+    std::uint64_t m_drawHiddenInFrame = 0;
+    static std::uint64_t s_coverFrame;
+    static std::uint64_t s_lastCoverFrame;
+    static unsigned s_coverCount;
 
     Mat4 m_modelView;
     mutable AffineTransform m_transform;

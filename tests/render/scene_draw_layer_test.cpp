@@ -1,5 +1,6 @@
 #include "scene_draw_support.h"
 
+#include "engine/scene/ClippingNode.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/LayerGradient.h"
@@ -36,6 +37,34 @@ TEST_F(LayerDrawTest, ColourLayerFillsItsRectangleWithColourAndOpacity)
     // White at half opacity over blue (straight-alpha blending squares the
     // source alpha in the alpha channel).
     EXPECT_TRUE(colorNear(at(320, 320), Color4B(128, 128, 255, 191), 2));
+}
+
+TEST_F(LayerDrawTest, TransparentLayerStillMasksAsAStencilAndAddsUnderAnAlphaBlindBlend)
+{
+    // A layer at opacity 0 changes no pixel under alpha blending and may be
+    // skipped, but not where its quad counts whatever its alpha.
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255)));
+    LayerColor* stencil = LayerColor::create(Color4B(255, 255, 255, 0), 100, 100);
+    stencil->setPosition(Point(50, 50));
+    ClippingNode* clip = ClippingNode::create(stencil);
+    clip->addChild(LayerColor::create(Color4B(255, 0, 0, 255)));
+    scene->addChild(clip);
+    LayerColor* additive = LayerColor::create(Color4B(0, 255, 0, 0), 100, 100);
+    additive->setBlendFunc(BlendFunc{1, 1}); // ONE, ONE: the colour adds at any alpha
+    additive->setPosition(Point(300, 50));
+    scene->addChild(additive);
+    LayerColor* hidden = LayerColor::create(Color4B(0, 255, 0, 0), 100, 100);
+    hidden->setPosition(Point(300, 200));
+    scene->addChild(hidden);
+    show(scene);
+    grab();
+
+    EXPECT_TRUE(colorNear(at(60, 60), kRed));
+    EXPECT_TRUE(colorNear(at(140, 140), kRed));
+    EXPECT_TRUE(colorNear(at(160, 60), kBlue));
+    EXPECT_TRUE(colorNear(at(350, 100), Color4B(0, 255, 255, 255)));
+    EXPECT_TRUE(colorNear(at(350, 250), kBlue));
 }
 
 TEST_F(LayerDrawTest, GradientRunsFromStartAtTheTopToEndAtTheBottom)

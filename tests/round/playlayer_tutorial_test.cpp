@@ -5,7 +5,10 @@
 
 #include "ui/QMButton.h"
 
+#include "framework/QMFunctions.h"
+
 #include "engine/input/InputInjection.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/LabelTTF.h"
 
@@ -76,8 +79,12 @@ TEST_F(PlayLayerTutorialTest, FreshPlayerLearnsThePosesBeforeTheFirstBuiltInRoun
     EXPECT_TRUE(layer->isTutorialPending());
     EXPECT_EQ(layer->getState(), PlayLayer::StateTutorial);
     EXPECT_FALSE(layer->getStatusLabel()->isVisible());
-    for (int page = 1; page < PlayLayer::kTutorialPageCount; ++page)
+    for (int page = 1; page < PlayLayer::kTutorialPageCount; ++page) {
         EXPECT_NE(layer->getTutorialPage(page), nullptr) << page;
+        EXPECT_NE(TextureCache::getInstance()->textureForKey(QMStringFromFormat("res/image/teach_page%d.png", page)),
+                  nullptr)
+            << page;
+    }
 
     // Poses before the step asks for one count for nothing.
     upright(30);
@@ -114,6 +121,13 @@ TEST_F(PlayLayerTutorialTest, FreshPlayerLearnsThePosesBeforeTheFirstBuiltInRoun
     // Straight into the 3-2-1, without the forehead prompt.
     EXPECT_EQ(layer->getState(), PlayLayer::StateReady);
     EXPECT_EQ(m_owner.returns + m_owner.completions, 0);
+    // The pages are not shown again: neither the round nor the cache keeps them.
+    for (int page = 1; page < PlayLayer::kTutorialPageCount; ++page) {
+        EXPECT_EQ(layer->getTutorialPage(page), nullptr) << page;
+        EXPECT_EQ(TextureCache::getInstance()->textureForKey(QMStringFromFormat("res/image/teach_page%d.png", page)),
+                  nullptr)
+            << page;
+    }
 }
 
 TEST_F(PlayLayerTutorialTest, TutorialIsSkippedOnceDoneAndForCustomDecks)
