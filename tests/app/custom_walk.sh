@@ -61,14 +61,14 @@ grep -q 'LabelTTF .*"长颈鹿 [√×]"' "$log" && fail "the deleted word was pl
 grep -q "GET /resources/package.zip" "$work/server.log" || fail "the package was not downloaded"
 grep -q '"version": *2' "$home/files/res/update/local_resources.cfg" || fail "the package was not installed"
 grep -q 'LabelTTF .*"动物美食"' "$log" || fail "the shelf does not show the downloaded deck"
-# The second result screen lists words of the downloaded deck.
+# The second result screen lists the 30 words of the downloaded deck's first round.
 python3 - "$log" "$src/tests/app/package/new_deck.json" <<'PY' || fail "the second round was not one of the downloaded deck"
 import json, re, sys
 log = open(sys.argv[1], encoding="utf-8", errors="replace").read()
 deck = json.load(open(sys.argv[2], encoding="utf-8"))
 words = {entry[0] for entries in deck["categories"].values() for entry in entries}
 shown = re.findall(r'LabelTTF .*"(\S+) [√×]"', log[log.index("animal_result.png"):])
-sys.exit(0 if shown and set(shown) <= words else 1)
+sys.exit(0 if len(shown) == 30 and set(shown) <= words else 1)
 PY
 if grep -q "taken by: \$" "$log"; then
   grep -n "taken by: \$" "$log" >&2
