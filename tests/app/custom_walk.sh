@@ -56,8 +56,10 @@ grep -q "system video player: finished" "$log" || fail "the tutorial video did n
 grep -q 'LabelTTF .*"周末聚会"' "$log" || fail "the shelf does not show the custom deck's name"
 grep -q '"(你已经编辑了3个词，请不要停止创作!)"' "$log" || fail "the library did not count three words"
 grep -q '"(你已经编辑了2个词，请不要停止创作!)"' "$log" || fail "the library did not count the deletion"
-grep -q 'LabelTTF .*"熊猫 [√×]"' "$log" || fail "the custom round's result does not list its words"
-grep -q 'LabelTTF .*"长颈鹿 [√×]"' "$log" && fail "the deleted word was played"
+custom_result=$(sed -n '/custom_result.png/,/offer.png/p' "$log")
+grep -q 'LabelTTF .*"熊猫 [√×]"' <<< "$custom_result" || fail "the custom round's result does not list its words"
+grep -q 'LabelTTF .*"冰淇淋 [√×]"' <<< "$custom_result" || fail "the custom round's result does not list its words"
+grep -q 'LabelTTF .*"长颈鹿 [√×]"' <<< "$custom_result" && fail "the deleted word was played"
 grep -q "GET /resources/package.zip" "$work/server.log" || fail "the package was not downloaded"
 grep -q '"version": *2' "$home/files/res/update/local_resources.cfg" || fail "the package was not installed"
 grep -q 'LabelTTF .*"动物美食"' "$log" || fail "the shelf does not show the downloaded deck"
