@@ -365,6 +365,34 @@ void AppShell::execute(const ScriptCommand& command)
     case Kind::Tree:
         std::printf("%s", describeRunningScene().c_str());
         break;
+    case Kind::Type:
+    case Kind::Key:
+        typeIntoFocusedBox(command);
+        break;
+    }
+}
+
+void AppShell::typeIntoFocusedBox(const ScriptCommand& command)
+{
+    // Without a focused box a phone shows no keyboard to type on: the screen
+    // is not the one the script expects.
+    engine::EditBox* box = engine::EditBox::focused();
+    if (!box) {
+        std::fprintf(stderr, "%s:%d: no edit box has the keyboard; the running scene shows:\n%s",
+                     m_options.scriptPath.c_str(), command.line, describeRunningScene().c_str());
+        m_failed = true;
+        m_quit = true;
+        return;
+    }
+    if (command.kind == ScriptCommand::Kind::Type) {
+        box->onTextInput(command.text);
+        std::printf("typed \"%s\", the box holds \"%s\"\n", command.text.c_str(), box->getText().c_str());
+    } else if (command.text == "return") {
+        std::printf("key return, the box held \"%s\"\n", box->getText().c_str());
+        box->onKeyReturn();
+    } else {
+        box->onKeyBackspace();
+        std::printf("key backspace, the box holds \"%s\"\n", box->getText().c_str());
     }
 }
 

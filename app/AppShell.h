@@ -68,6 +68,7 @@ private:
     void execute(const ScriptCommand& command);
     // A failed expectation ends the run with status 3.
     void checkExpectation(const ScriptCommand& command);
+    void typeIntoFocusedBox(const ScriptCommand& command);
     void frame();
     std::string screenshotPath(const std::string& name) const;
 

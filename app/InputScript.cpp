@@ -39,7 +39,8 @@ bool parseInputScript(std::istream& in, std::vector<ScriptCommand>& commands, st
         {"quit", ScriptCommand::Kind::Quit},     {"alert", ScriptCommand::Kind::Alert},
         {"context-lost", ScriptCommand::Kind::ContextLost},
         {"expect", ScriptCommand::Kind::Expect}, {"expect-not", ScriptCommand::Kind::ExpectNot},
-        {"tree", ScriptCommand::Kind::Tree},
+        {"tree", ScriptCommand::Kind::Tree},     {"type", ScriptCommand::Kind::Type},
+        {"key", ScriptCommand::Kind::Key},
     };
 
     std::string raw;
@@ -112,6 +113,17 @@ bool parseInputScript(std::istream& in, std::vector<ScriptCommand>& commands, st
             break;
         case ScriptCommand::Kind::Log:
             std::getline(line >> std::ws, command.text);
+            break;
+        case ScriptCommand::Kind::Type:
+            // Up to a comment; blanks at the end are the script's, not the text's.
+            std::getline(line >> std::ws, command.text);
+            command.text.erase(command.text.find_last_not_of(" \t\r") + 1);
+            if (command.text.empty())
+                return fail("type needs the text to type");
+            break;
+        case ScriptCommand::Kind::Key:
+            if (!(line >> command.text) || (command.text != "return" && command.text != "backspace"))
+                return fail("key needs return or backspace");
             break;
         default:
             break;

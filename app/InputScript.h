@@ -29,6 +29,8 @@ struct ScriptCommand {
         Expect,     // expect CLASS...: each class has a visible node in the running scene
         ExpectNot,  // expect-not CLASS...: none of them has
         Tree,       // tree: prints the running scene's visible nodes
+        Type,       // type TEXT: the keyboard types the rest of the line into the focused edit box
+        Key,        // key return|backspace: the keyboard's key for the focused edit box
     };
 
     Kind kind = Kind::Wait;

@@ -44,6 +44,22 @@ expect MainLayer PackEntranceLayer
     EXPECT_EQ(commands[13].line, 15);
 }
 
+TEST(InputScript, ReadsTypedTextAndKeys)
+{
+    // The text is the rest of the line, inner blanks included.
+    std::istringstream in("type 熊猫\ntype  ice  cream # the flavour\nkey return\nkey backspace\n");
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    ASSERT_TRUE(app::parseInputScript(in, commands, error)) << error;
+    ASSERT_EQ(commands.size(), 4u);
+    EXPECT_EQ(commands[0].kind, ScriptCommand::Kind::Type);
+    EXPECT_EQ(commands[0].text, "熊猫");
+    EXPECT_EQ(commands[1].text, "ice  cream");
+    EXPECT_EQ(commands[2].kind, ScriptCommand::Kind::Key);
+    EXPECT_EQ(commands[2].text, "return");
+    EXPECT_EQ(commands[3].text, "backspace");
+}
+
 TEST(InputScript, NamesTheLineOfAnError)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -56,6 +72,10 @@ TEST(InputScript, NamesTheLineOfAnError)
         {"log x\nwait 1e12", "line 2: wait is longer than an hour (216000 frames)"},
         {"wait 3600.1s", "line 1: wait is longer than an hour (216000 frames)"},
         {"wait inf", "line 1: wait is longer than an hour (216000 frames)"},
+        {"type", "line 1: type needs the text to type"},
+        {"type   # a comment", "line 1: type needs the text to type"},
+        {"key enter", "line 1: key needs return or backspace"},
+        {"key", "line 1: key needs return or backspace"},
     };
     for (const auto& [script, message] : cases) {
         std::istringstream in(script);
