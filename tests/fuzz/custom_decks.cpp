@@ -4,6 +4,7 @@
 // "d0.qjs", "d1.qjs"... Oracle: loading and saving again never creates a
 // file outside the deck folder.
 #include "FuzzSupport.h"
+#include "SmallTables.h"
 
 #include "engine/base/AutoreleasePool.h"
 #include "game/Player.h"
@@ -18,6 +19,7 @@ namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    fuzzsupport::useSmallAppTables();
     engine::AutoreleasePool pool;
     fuzzsupport::freshWritable();
     const std::string folder = Player::customCardsDirectory();
