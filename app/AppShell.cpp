@@ -2,6 +2,7 @@
 #include "app/SceneQuery.h"
 
 #include "engine/input/InputInjection.h"
+#include "engine/input/WindowEvent.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HostEventQueue.h"
@@ -185,7 +186,10 @@ bool AppShell::open()
         m_messageBox = std::make_unique<MessageBoxOverlay>();
     std::printf("view: %s, %.0f x %.0f\n", m_view->getBackendName(), m_view->getFrameSize().width,
                 m_view->getFrameSize().height);
-    m_view->setEventCallback([this](const SDL_Event& event) {
+    m_view->setEventCallback([this](const engine::WindowEvent& event) {
+        using Type = engine::WindowEvent::Type;
+        using Key = engine::WindowEvent::Key;
+        constexpr auto kLeft = engine::WindowEvent::MouseButton::Left;
         auto toDesign = [this](int px, int py) {
             const engine::Rect& port = m_view->getViewPortRect();
             float x = (px - port.origin.x) / m_view->getScaleX();
@@ -194,58 +198,60 @@ bool AppShell::open()
         };
         // An open message box takes every click, as a phone's dialog does;
         // a focused edit box takes typed text and its keys.
-        if (m_messageBox && m_messageBox->isShowing() && event.type == SDL_MOUSEBUTTONDOWN) {
-            if (event.button.button == SDL_BUTTON_LEFT)
-                m_messageBox->click(toDesign(event.button.x, event.button.y));
+        if (m_messageBox && m_messageBox->isShowing() && event.type == Type::MouseDown) {
+            if (event.button == kLeft)
+                m_messageBox->click(toDesign(event.x, event.y));
             return;
         }
-        if (engine::EditBox::handleSdlEvent(event))
+        if (engine::EditBox::handleWindowEvent(event))
             return;
         switch (event.type) {
-        case SDL_QUIT:
+        case Type::Quit:
             m_quit = true;
             break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button == SDL_BUTTON_LEFT) {
-                auto p = toDesign(event.button.x, event.button.y);
+        case Type::MouseDown:
+            if (event.button == kLeft) {
+                auto p = toDesign(event.x, event.y);
                 engine::input::injectTouchBegan(0, p.x, p.y);
                 m_mouseDown = true;
             }
             break;
-        case SDL_MOUSEMOTION:
+        case Type::MouseMove:
             if (m_mouseDown) {
-                auto p = toDesign(event.motion.x, event.motion.y);
+                auto p = toDesign(event.x, event.y);
                 engine::input::injectTouchMoved(0, p.x, p.y);
             }
             break;
-        case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT && m_mouseDown) {
-                auto p = toDesign(event.button.x, event.button.y);
+        case Type::MouseUp:
+            if (event.button == kLeft && m_mouseDown) {
+                auto p = toDesign(event.x, event.y);
                 engine::input::injectTouchEnded(0, p.x, p.y);
                 m_mouseDown = false;
             }
             break;
-        case SDL_KEYDOWN:
-            if (event.key.repeat)
+        case Type::KeyDown:
+            if (event.repeat)
                 break;
-            switch (event.key.keysym.sym) {
-            case SDLK_ESCAPE: engine::input::injectBackKey(); break;
-            case SDLK_f: setPose("forehead"); break;
-            case SDLK_DOWN: setPose("down"); break;
-            case SDLK_UP: setPose("up"); break;
-            case SDLK_F12: m_pendingScreenshots.push_back("screenshot-" + std::to_string(m_frame) + ".png"); break;
+            switch (event.key) {
+            case Key::Escape: engine::input::injectBackKey(); break;
+            case Key::F: setPose("forehead"); break;
+            case Key::Down: setPose("down"); break;
+            case Key::Up: setPose("up"); break;
+            case Key::F12: m_pendingScreenshots.push_back("screenshot-" + std::to_string(m_frame) + ".png"); break;
             default: break;
             }
             break;
-        case SDL_KEYUP:
+        case Type::KeyUp:
             // Letting go of a tilt brings the phone back to the forehead.
-            if (event.key.keysym.sym == SDLK_DOWN || event.key.keysym.sym == SDLK_UP)
+            if (event.key == Key::Down || event.key == Key::Up)
                 setPose("forehead");
             break;
-        case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && m_background)
+        case Type::FocusLost:
+            if (m_background)
                 m_background();
-            else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && m_foreground)
+            break;
+        case Type::FocusGained:
+            if (m_foreground)
                 m_foreground();
             break;
         default:

@@ -7,6 +7,7 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/MessageBox.h"
+#include "engine/render/GL.h"
 #include "engine/actions/Animation.h"
 #include "engine/actions/AnimationCache.h"
 #include "engine/base/Array.h"
@@ -16,8 +17,6 @@
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/text/LabelTTF.h"
-
-#include <GLES2/gl2.h>
 
 #include "utils/FileFunctions.h"
 #include "utils/Md5Helper.h"

@@ -4,10 +4,9 @@
 #include "framework/QMFunctions.h"
 
 #include "engine/scene/ScaledWorldRect.h"
+#include "engine/render/GL.h"
 #include "engine/render/GLView.h"
 #include "engine/render/MatrixStack.h"
-
-#include <GLES2/gl2.h>
 
 using namespace engine;
 

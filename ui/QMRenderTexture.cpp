@@ -4,6 +4,7 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/NotificationCenter.h"
+#include "engine/render/GL.h"
 #include "engine/render/GLView.h"
 #include "engine/render/MatrixStack.h"
 #include "engine/scene/Sprite.h"

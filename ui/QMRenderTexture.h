@@ -3,8 +3,6 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
 
-#include <GLES2/gl2.h>
-
 namespace engine {
 class Sprite;
 }
@@ -15,16 +13,16 @@ class Sprite;
 // EGL-image path is switched off on this platform.
 class QMRenderTexture : public engine::Node {
 public:
-    static constexpr GLenum kDepth24Stencil8 = 0x88F0; // GL_DEPTH24_STENCIL8_OES
+    static constexpr unsigned kDepth24Stencil8 = 0x88F0; // GL_DEPTH24_STENCIL8_OES
 
     // Size in points; depthStencilFormat 0 for none. Null when GL refuses.
     static QMRenderTexture* create(int width, int height,
                                    engine::Texture2D::PixelFormat format = engine::Texture2D::PixelFormat::RGBA8888,
-                                   GLenum depthStencilFormat = 0);
+                                   unsigned depthStencilFormat = 0);
 
     ~QMRenderTexture() override;
     virtual bool initWithWidthAndHeight(int width, int height, engine::Texture2D::PixelFormat format,
-                                        GLenum depthStencilFormat);
+                                        unsigned depthStencilFormat);
     virtual bool getIsSupportEGLImage() const { return m_supportEGLImage; }
     virtual void setIsSupportEGLImage(bool support) { m_supportEGLImage = support; }
 
@@ -38,17 +36,17 @@ public:
 
     engine::Sprite* getSprite() const { return m_sprite; }
     engine::Texture2D* getTexture() const { return m_texture; }
-    GLuint getFramebuffer() const { return m_framebuffer; }
+    unsigned getFramebuffer() const { return m_framebuffer; }
     engine::Texture2D::PixelFormat getPixelFormat() const { return m_pixelFormat; }
 
 private:
     void deleteBuffers();
 
     bool m_supportEGLImage = false;
-    GLuint m_framebuffer = 0;
-    GLuint m_depthBuffer = 0;
-    GLint m_savedFramebuffer = 0;
-    GLint m_savedViewport[4] = {0, 0, 0, 0};
+    unsigned m_framebuffer = 0;
+    unsigned m_depthBuffer = 0;
+    int m_savedFramebuffer = 0;
+    int m_savedViewport[4] = {0, 0, 0, 0};
     engine::Texture2D* m_texture = nullptr;
     engine::Texture2D* m_secondTexture = nullptr;
     engine::Texture2D::PixelFormat m_pixelFormat = engine::Texture2D::PixelFormat::RGBA8888;

@@ -144,7 +144,7 @@ void QMScrollLayer::calculateScrollBar()
         rect.size.height = length;
     m_scrollBar->setTextureRect(rect);
     if (Texture2D* texture = m_scrollBar->getTexture())
-        texture->setTexParameters({GL_LINEAR, GL_LINEAR, GL_REPEAT, GL_REPEAT});
+        texture->setTexParameters({.wrapS = Texture2D::Wrap::Repeat, .wrapT = Texture2D::Wrap::Repeat});
 }
 
 void QMScrollLayer::onEnter()

@@ -4,6 +4,7 @@
 #include "engine/base/Array.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/NotificationCenter.h"
+#include "engine/render/GL.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
@@ -13,8 +14,6 @@
 #include "video/PreviewLayer.h"
 #include "video/VideoAvatarLayer.h"
 #include "video/VideoManager.h"
-
-#include <GLES2/gl2.h>
 
 #include <cstdlib>
 

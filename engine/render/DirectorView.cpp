@@ -1,10 +1,9 @@
 #include "engine/render/DirectorView.h"
 
 #include "engine/platform/Director.h"
+#include "engine/render/GL.h"
 #include "engine/render/GLView.h"
 #include "engine/render/MatrixStack.h"
-
-#include <GLES2/gl2.h>
 
 namespace engine {
 

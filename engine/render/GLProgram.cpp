@@ -3,6 +3,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 #include "engine/render/CreateWith.h"
+#include "engine/render/GL.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/MatrixStack.h"
 

@@ -3,8 +3,6 @@
 #include "engine/base/Mat4.h"
 #include "engine/base/Ref.h"
 
-#include <GLES2/gl2.h>
-
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -30,9 +28,9 @@ namespace engine {
 // #version line), so shader files need not declare a default precision.
 class GLProgram : public Ref {
 public:
-    static constexpr GLuint kVertexAttribPosition = 0;
-    static constexpr GLuint kVertexAttribColor = 1;
-    static constexpr GLuint kVertexAttribTexCoord = 2;
+    static constexpr unsigned kVertexAttribPosition = 0;
+    static constexpr unsigned kVertexAttribColor = 1;
+    static constexpr unsigned kVertexAttribTexCoord = 2;
 
     static constexpr const char* kAttributeNamePosition = "a_position";
     static constexpr const char* kAttributeNameColor = "a_color";
@@ -59,7 +57,7 @@ public:
     // recreated; the old handle belonged to the lost context and is dropped.
     bool reload();
 
-    GLuint getProgram() const { return m_program; }
+    unsigned getProgram() const { return m_program; }
     // The compiler's or linker's message of the last failure.
     const std::string& getErrorLog() const { return m_errorLog; }
     bool hasColorAttribute() const { return m_hasColorAttribute; }
@@ -75,79 +73,79 @@ public:
     void setUniformsForBuiltins(const Mat4& modelView);
 
     // -1 when the program has no such active uniform.
-    GLint getUniformLocation(const std::string& name);
-    GLint getAttribLocation(const std::string& name) const;
+    int getUniformLocation(const std::string& name);
+    int getAttribLocation(const std::string& name) const;
 
     // Setters make the program current, then skip the GL call when the
     // location already holds the value. A location of -1 is ignored.
-    void setUniform1i(GLint location, GLint value);
-    void setUniform1f(GLint location, GLfloat value);
-    void setUniform2f(GLint location, GLfloat x, GLfloat y);
-    void setUniform3f(GLint location, GLfloat x, GLfloat y, GLfloat z);
-    void setUniform4f(GLint location, GLfloat x, GLfloat y, GLfloat z, GLfloat w);
-    void setUniform1fv(GLint location, const GLfloat* values, GLsizei count);
-    void setUniform2fv(GLint location, const GLfloat* values, GLsizei count);
-    void setUniform4fv(GLint location, const GLfloat* values, GLsizei count);
-    void setUniformMatrix4fv(GLint location, const GLfloat* values, GLsizei count);
+    void setUniform1i(int location, int value);
+    void setUniform1f(int location, float value);
+    void setUniform2f(int location, float x, float y);
+    void setUniform3f(int location, float x, float y, float z);
+    void setUniform4f(int location, float x, float y, float z, float w);
+    void setUniform1fv(int location, const float* values, int count);
+    void setUniform2fv(int location, const float* values, int count);
+    void setUniform4fv(int location, const float* values, int count);
+    void setUniformMatrix4fv(int location, const float* values, int count);
 
-    void setUniform1i(const std::string& name, GLint value) { setUniform1i(getUniformLocation(name), value); }
-    void setUniform1f(const std::string& name, GLfloat value) { setUniform1f(getUniformLocation(name), value); }
-    void setUniform2f(const std::string& name, GLfloat x, GLfloat y) { setUniform2f(getUniformLocation(name), x, y); }
-    void setUniform3f(const std::string& name, GLfloat x, GLfloat y, GLfloat z)
+    void setUniform1i(const std::string& name, int value) { setUniform1i(getUniformLocation(name), value); }
+    void setUniform1f(const std::string& name, float value) { setUniform1f(getUniformLocation(name), value); }
+    void setUniform2f(const std::string& name, float x, float y) { setUniform2f(getUniformLocation(name), x, y); }
+    void setUniform3f(const std::string& name, float x, float y, float z)
     {
         setUniform3f(getUniformLocation(name), x, y, z);
     }
-    void setUniform4f(const std::string& name, GLfloat x, GLfloat y, GLfloat z, GLfloat w)
+    void setUniform4f(const std::string& name, float x, float y, float z, float w)
     {
         setUniform4f(getUniformLocation(name), x, y, z, w);
     }
-    void setUniform1fv(const std::string& name, const GLfloat* values, GLsizei count)
+    void setUniform1fv(const std::string& name, const float* values, int count)
     {
         setUniform1fv(getUniformLocation(name), values, count);
     }
-    void setUniform2fv(const std::string& name, const GLfloat* values, GLsizei count)
+    void setUniform2fv(const std::string& name, const float* values, int count)
     {
         setUniform2fv(getUniformLocation(name), values, count);
     }
-    void setUniform4fv(const std::string& name, const GLfloat* values, GLsizei count)
+    void setUniform4fv(const std::string& name, const float* values, int count)
     {
         setUniform4fv(getUniformLocation(name), values, count);
     }
-    void setUniformMatrix4fv(const std::string& name, const GLfloat* values, GLsizei count)
+    void setUniformMatrix4fv(const std::string& name, const float* values, int count)
     {
         setUniformMatrix4fv(getUniformLocation(name), values, count);
     }
 
     // Standard uniform locations (-1 when absent).
-    GLint getPMatrixLocation() const { return m_uniformPMatrix; }
-    GLint getMVMatrixLocation() const { return m_uniformMVMatrix; }
-    GLint getMVPMatrixLocation() const { return m_uniformMVPMatrix; }
-    GLint getTextureLocation() const { return m_uniformTexture; }
-    GLint getColorLocation() const { return m_uniformColor; }
-    GLint getAlphaValueLocation() const { return m_uniformAlphaValue; }
+    int getPMatrixLocation() const { return m_uniformPMatrix; }
+    int getMVMatrixLocation() const { return m_uniformMVMatrix; }
+    int getMVPMatrixLocation() const { return m_uniformMVPMatrix; }
+    int getTextureLocation() const { return m_uniformTexture; }
+    int getColorLocation() const { return m_uniformColor; }
+    int getAlphaValueLocation() const { return m_uniformAlphaValue; }
 
 private:
     bool build();
-    GLuint compile(GLenum type, const std::string& source);
+    unsigned compile(unsigned type, const std::string& source);
     void updateUniforms();
     // True when the cached bytes differ (and are now replaced).
-    bool updateCache(GLint location, const void* data, std::size_t size);
+    bool updateCache(int location, const void* data, std::size_t size);
     void deleteProgram();
 
     std::string m_vertexSource;
     std::string m_fragmentSource;
     std::string m_errorLog;
-    GLuint m_program = 0;
+    unsigned m_program = 0;
     bool m_hasColorAttribute = false;
     bool m_hasTexCoordAttribute = false;
-    GLint m_uniformPMatrix = -1;
-    GLint m_uniformMVMatrix = -1;
-    GLint m_uniformMVPMatrix = -1;
-    GLint m_uniformTexture = -1;
-    GLint m_uniformColor = -1;
-    GLint m_uniformAlphaValue = -1;
-    std::unordered_map<std::string, GLint> m_locations;
-    std::unordered_map<GLint, std::vector<unsigned char>> m_uniformCache;
+    int m_uniformPMatrix = -1;
+    int m_uniformMVMatrix = -1;
+    int m_uniformMVPMatrix = -1;
+    int m_uniformTexture = -1;
+    int m_uniformColor = -1;
+    int m_uniformAlphaValue = -1;
+    std::unordered_map<std::string, int> m_locations;
+    std::unordered_map<int, std::vector<unsigned char>> m_uniformCache;
 };
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/render/GLStateCache.h"
 
+#include "engine/render/GL.h"
 #include "engine/render/GLProgram.h"
 
 namespace engine {

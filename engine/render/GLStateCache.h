@@ -2,8 +2,6 @@
 
 #include "engine/base/Color.h"
 
-#include <GLES2/gl2.h>
-
 #include <array>
 
 namespace engine {
@@ -29,17 +27,17 @@ public:
     // context is recreated or another context was current.
     void invalidate();
 
-    void useProgram(GLuint program);
-    void deleteProgram(GLuint program);
-    GLuint getCurrentProgram() const { return m_program; }
+    void useProgram(unsigned program);
+    void deleteProgram(unsigned program);
+    unsigned getCurrentProgram() const { return m_program; }
 
     // (GL_ONE, GL_ZERO) switches blending off.
-    void setBlendFunc(GLenum source, GLenum destination);
+    void setBlendFunc(unsigned source, unsigned destination);
     void setBlendFunc(BlendFunc blend) { setBlendFunc(blend.src, blend.dst); }
 
-    void bindTexture2D(GLuint texture) { bindTexture2DN(0, texture); }
-    void bindTexture2DN(unsigned unit, GLuint texture);
-    void deleteTexture(GLuint texture);
+    void bindTexture2D(unsigned texture) { bindTexture2DN(0, texture); }
+    void bindTexture2DN(unsigned unit, unsigned texture);
+    void deleteTexture(unsigned texture);
 
     // Enables exactly the standard attribute slots named by the flags.
     void enableVertexAttribs(unsigned flags);
@@ -47,13 +45,13 @@ public:
 private:
     GLStateCache() { invalidate(); }
 
-    static constexpr GLuint kUnknown = 0xFFFFFFFFu;
-    GLuint m_program = kUnknown;
-    GLenum m_blendSource = kUnknown;
-    GLenum m_blendDestination = kUnknown;
+    static constexpr unsigned kUnknown = 0xFFFFFFFFu;
+    unsigned m_program = kUnknown;
+    unsigned m_blendSource = kUnknown;
+    unsigned m_blendDestination = kUnknown;
     int m_blendEnabled = -1;
-    GLenum m_activeUnit = kUnknown;
-    std::array<GLuint, kMaxTextureUnits> m_textures{};
+    unsigned m_activeUnit = kUnknown;
+    std::array<unsigned, kMaxTextureUnits> m_textures{};
     unsigned m_attribFlags = 0;
     bool m_attribFlagsKnown = false;
 };

@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
-union SDL_Event;
-
 namespace engine {
 
 class GLContextBackend;
+struct WindowEvent;
 
 // The surface the engine draws on: an SDL2 window with a GLES2 context, or a
 // headless one (EGL pbuffer on Mesa, else SDL's offscreen driver). Maps the
@@ -29,7 +28,7 @@ public:
         Window,
         Headless,
     };
-    using EventCallback = std::function<void(const SDL_Event&)>;
+    using EventCallback = std::function<void(const WindowEvent&)>;
 
     static constexpr float kDefaultFrameWidth = 1136;
     static constexpr float kDefaultFrameHeight = 640;
@@ -60,7 +59,7 @@ public:
     // Ends the frame; headless, it also waits until the frame is drawn, so
     // the driver holds one frame at a time.
     void swapBuffers();
-    // Delivers the window's pending SDL events to the callback (nothing headless).
+    // Delivers the window's pending events to the callback (nothing headless).
     void pollEvents();
     void setEventCallback(EventCallback callback) { m_eventCallback = std::move(callback); }
 

@@ -1,11 +1,10 @@
 #include "engine/render/QuadRenderer.h"
 
+#include "engine/render/GL.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/VertexStream.h"
-
-#include <GLES2/gl2.h>
 
 #include <algorithm>
 #include <cstddef>

@@ -1,6 +1,7 @@
 #include "engine/render/RenderTexture.h"
 
 #include "engine/platform/Log.h"
+#include "engine/render/GL.h"
 #include "engine/render/GLView.h"
 #include "engine/render/Image.h"
 
@@ -11,6 +12,8 @@
 namespace engine {
 
 namespace {
+
+static_assert(RenderTexture::kDepth16 == GL_DEPTH_COMPONENT16);
 
 bool hasExtension(const char* name)
 {
@@ -126,8 +129,8 @@ bool RenderTexture::init(int width, int height, Texture2D::PixelFormat format, G
 bool RenderTexture::attachDepthStencil(GLenum depthStencilFormat)
 {
     auto complete = [] { return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE; };
-    if (depthStencilFormat == kNoDepthStencil || depthStencilFormat == GL_DEPTH_COMPONENT16) {
-        if (depthStencilFormat == GL_DEPTH_COMPONENT16) {
+    if (depthStencilFormat == kNoDepthStencil || depthStencilFormat == kDepth16) {
+        if (depthStencilFormat == kDepth16) {
             m_depthBuffer = makeRenderbuffer(GL_DEPTH_COMPONENT16, m_pixelsWide, m_pixelsHigh);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depthBuffer);
         }

@@ -4,8 +4,6 @@
 #include "engine/render/MatrixStack.h"
 #include "engine/render/Texture2D.h"
 
-#include <GLES2/gl2.h>
-
 #include <string>
 
 namespace engine {
@@ -22,21 +20,23 @@ class Image;
 // and land on the texture's pixels.
 class RenderTexture : public Ref {
 public:
-    static constexpr GLenum kDepth24Stencil8 = 0x88F0; // GL_DEPTH24_STENCIL8_OES
-    static constexpr GLenum kNoDepthStencil = 0;
+    // Depth-stencil formats, as GL numbers them.
+    static constexpr unsigned kDepth24Stencil8 = 0x88F0; // GL_DEPTH24_STENCIL8_OES
+    static constexpr unsigned kDepth16 = 0x81A5;         // GL_DEPTH_COMPONENT16
+    static constexpr unsigned kNoDepthStencil = 0;
 
     // Size in points. The colour format must be one GL can render to
     // (RGBA8888, RGB888, RGB565, RGBA4444). depthStencilFormat is
-    // kDepth24Stencil8, GL_DEPTH_COMPONENT16 or kNoDepthStencil. Without
+    // kDepth24Stencil8, kDepth16 or kNoDepthStencil. Without
     // OES_packed_depth_stencil the packed format becomes a 16-bit depth and
     // an 8-bit stencil renderbuffer.
     static RenderTexture* create(int width, int height,
                                  Texture2D::PixelFormat format = Texture2D::PixelFormat::RGBA8888,
-                                 GLenum depthStencilFormat = kDepth24Stencil8);
+                                 unsigned depthStencilFormat = kDepth24Stencil8);
 
     RenderTexture() = default;
     ~RenderTexture() override;
-    bool init(int width, int height, Texture2D::PixelFormat format, GLenum depthStencilFormat);
+    bool init(int width, int height, Texture2D::PixelFormat format, unsigned depthStencilFormat);
 
     void begin();
     void beginWithClear(float r, float g, float b, float a);
@@ -60,19 +60,19 @@ public:
     Texture2D* getTexture() const { return m_texture.get(); }
     int getPixelsWide() const { return m_pixelsWide; }
     int getPixelsHigh() const { return m_pixelsHigh; }
-    GLuint getFramebuffer() const { return m_framebuffer; }
+    unsigned getFramebuffer() const { return m_framebuffer; }
     // Whether the depth-stencil attachment has stencil bits.
     bool hasStencil() const { return m_hasStencil; }
 
 private:
-    void beginWithClearFlags(float r, float g, float b, float a, float depth, int stencil, GLbitfield flags);
-    bool attachDepthStencil(GLenum depthStencilFormat);
+    void beginWithClearFlags(float r, float g, float b, float a, float depth, int stencil, unsigned flags);
+    bool attachDepthStencil(unsigned depthStencilFormat);
     void deleteBuffers();
 
     RefPtr<Texture2D> m_texture;
-    GLuint m_framebuffer = 0;
-    GLuint m_depthBuffer = 0;
-    GLuint m_stencilBuffer = 0;
+    unsigned m_framebuffer = 0;
+    unsigned m_depthBuffer = 0;
+    unsigned m_stencilBuffer = 0;
     bool m_hasStencil = false;
     int m_pixelsWide = 0;
     int m_pixelsHigh = 0;
@@ -81,9 +81,9 @@ private:
     float m_pixelsPerPoint = 1;
 
     bool m_begun = false;
-    GLint m_savedFramebuffer = 0;
-    GLint m_savedViewport[4] = {0, 0, 0, 0};
-    GLint m_savedScissorBox[4] = {0, 0, 0, 0};
+    int m_savedFramebuffer = 0;
+    int m_savedViewport[4] = {0, 0, 0, 0};
+    int m_savedScissorBox[4] = {0, 0, 0, 0};
     bool m_savedScissorEnabled = false;
     bool m_pushedRenderTarget = false;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/platform/Log.h"
 #include "engine/render/CreateWith.h"
+#include "engine/render/GL.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/GLView.h"
@@ -16,6 +17,12 @@
 namespace engine {
 
 namespace {
+
+static_assert(static_cast<GLenum>(Texture2D::Filter::Nearest) == GL_NEAREST);
+static_assert(static_cast<GLenum>(Texture2D::Filter::Linear) == GL_LINEAR);
+static_assert(static_cast<GLenum>(Texture2D::Wrap::Repeat) == GL_REPEAT);
+static_assert(static_cast<GLenum>(Texture2D::Wrap::ClampToEdge) == GL_CLAMP_TO_EDGE);
+static_assert(static_cast<GLenum>(Texture2D::Wrap::MirroredRepeat) == GL_MIRRORED_REPEAT);
 
 struct GLFormat {
     GLenum format;
@@ -74,7 +81,12 @@ float contentScaleFactor()
     return view ? view->getContentScaleFactor() : 1.0f;
 }
 
-bool isRepeat(GLenum wrap) { return wrap == GL_REPEAT || wrap == GL_MIRRORED_REPEAT; }
+bool isRepeat(Texture2D::Wrap wrap) { return wrap == Texture2D::Wrap::Repeat || wrap == Texture2D::Wrap::MirroredRepeat; }
+
+bool isPlainFilter(Texture2D::Filter filter)
+{
+    return filter == Texture2D::Filter::Nearest || filter == Texture2D::Filter::Linear;
+}
 
 } // namespace
 
@@ -201,10 +213,8 @@ void Texture2D::applyTexParameters()
 
 bool Texture2D::setTexParameters(const TexParams& params)
 {
-    bool plainFilter = (params.minFilter == GL_NEAREST || params.minFilter == GL_LINEAR)
-                       && (params.magFilter == GL_NEAREST || params.magFilter == GL_LINEAR);
-    if (!plainFilter) {
-        log("Texture2D: only GL_NEAREST and GL_LINEAR filters (no mipmaps are built)");
+    if (!isPlainFilter(params.minFilter) || !isPlainFilter(params.magFilter)) {
+        log("Texture2D: only nearest and linear filters (no mipmaps are built)");
         return false;
     }
     if ((isRepeat(params.wrapS) && !isPowerOfTwo(m_pixelsWide))
@@ -223,14 +233,14 @@ bool Texture2D::setTexParameters(const TexParams& params)
 void Texture2D::setAntiAliasTexParameters()
 {
     TexParams params = m_params;
-    params.minFilter = params.magFilter = GL_LINEAR;
+    params.minFilter = params.magFilter = Filter::Linear;
     setTexParameters(params);
 }
 
 void Texture2D::setAliasTexParameters()
 {
     TexParams params = m_params;
-    params.minFilter = params.magFilter = GL_NEAREST;
+    params.minFilter = params.magFilter = Filter::Nearest;
     setTexParameters(params);
 }
 

@@ -3,25 +3,27 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 
-#include <GLES2/gl2.h>
-
 namespace engine {
 
 class Image;
 
 // A GLES2 texture. Sides need not be powers of two, but then only
-// GL_CLAMP_TO_EDGE wraps: REPEAT (and MIRRORED_REPEAT) are refused, as GLES2
+// ClampToEdge wraps: Repeat (and MirroredRepeat) are refused, as GLES2
 // cannot sample such a texture. No mipmaps are built, so minification is
-// GL_NEAREST or GL_LINEAR. New textures filter linearly and clamp.
+// Nearest or Linear. New textures filter linearly and clamp.
 class Texture2D : public Ref {
 public:
     enum class PixelFormat { RGBA8888, RGB888, RGB565, RGBA4444, A8, I8, AI88 };
+    // The values are GL's, so they pass to GL as they are; any other value
+    // (a mipmap filter, say) is refused.
+    enum class Filter : unsigned { Nearest = 0x2600, Linear = 0x2601 };
+    enum class Wrap : unsigned { Repeat = 0x2901, ClampToEdge = 0x812F, MirroredRepeat = 0x8370 };
 
     struct TexParams {
-        GLenum minFilter = GL_LINEAR;
-        GLenum magFilter = GL_LINEAR;
-        GLenum wrapS = GL_CLAMP_TO_EDGE;
-        GLenum wrapT = GL_CLAMP_TO_EDGE;
+        Filter minFilter = Filter::Linear;
+        Filter magFilter = Filter::Linear;
+        Wrap wrapS = Wrap::ClampToEdge;
+        Wrap wrapT = Wrap::ClampToEdge;
     };
 
     // The image's RGBA pixels converted to the format.
@@ -51,7 +53,8 @@ public:
     void setAntiAliasTexParameters();
     void setAliasTexParameters();
 
-    GLuint getName() const { return m_name; }
+    // The GL texture name; 0 when there is none.
+    unsigned getName() const { return m_name; }
     int getPixelsWide() const { return m_pixelsWide; }
     int getPixelsHigh() const { return m_pixelsHigh; }
     PixelFormat getPixelFormat() const { return m_format; }
@@ -76,7 +79,7 @@ private:
     bool upload(const void* data);
     void applyTexParameters();
 
-    GLuint m_name = 0;
+    unsigned m_name = 0;
     int m_pixelsWide = 0;
     int m_pixelsHigh = 0;
     PixelFormat m_format = PixelFormat::RGBA8888;

@@ -1,6 +1,6 @@
 #include "engine/render/VertexStream.h"
 
-#include <GLES2/gl2.h>
+#include "engine/render/GL.h"
 
 #include <algorithm>
 #include <bit>

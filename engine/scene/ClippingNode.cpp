@@ -2,14 +2,13 @@
 
 #include "engine/base/Array.h"
 #include "engine/platform/Log.h"
+#include "engine/render/GL.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/MatrixStack.h"
 #include "engine/render/QuadRenderer.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
-
-#include <GLES2/gl2.h>
 
 namespace engine {
 

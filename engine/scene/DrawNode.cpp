@@ -91,7 +91,8 @@ void DrawNode::draw()
     GLProgram* program = getShaderProgram();
     if (!program)
         program = ShaderCache::getInstance()->getProgram(ShaderCache::kPositionColor);
-    TriangleRenderer::draw(GL_TRIANGLES, m_vertices.data(), m_vertices.size(), program, nullptr, m_blendFunc);
+    TriangleRenderer::draw(TriangleRenderer::Mode::Triangles, m_vertices.data(), m_vertices.size(), program, nullptr,
+                           m_blendFunc);
 }
 
 } // namespace engine

@@ -290,14 +290,15 @@ void ProgressTimer::draw()
     if (!program)
         program = ShaderCache::getInstance()->getProgram(ShaderCache::kPositionTextureColor);
     BlendFunc blend = m_sprite->getBlendFunc();
+    using Mode = TriangleRenderer::Mode;
     if (m_type == Type::Radial) {
-        TriangleRenderer::draw(GL_TRIANGLE_FAN, m_vertices.data(), m_vertices.size(), program,
-                               m_sprite->getTexture(), blend);
+        TriangleRenderer::draw(Mode::Fan, m_vertices.data(), m_vertices.size(), program, m_sprite->getTexture(),
+                               blend);
     } else if (!m_reverseDirection) {
-        TriangleRenderer::draw(GL_TRIANGLE_STRIP, m_vertices.data(), 4, program, m_sprite->getTexture(), blend);
+        TriangleRenderer::draw(Mode::Strip, m_vertices.data(), 4, program, m_sprite->getTexture(), blend);
     } else {
-        TriangleRenderer::draw(GL_TRIANGLE_STRIP, m_vertices.data(), 4, program, m_sprite->getTexture(), blend);
-        TriangleRenderer::draw(GL_TRIANGLE_STRIP, m_vertices.data() + 4, 4, program, m_sprite->getTexture(), blend);
+        TriangleRenderer::draw(Mode::Strip, m_vertices.data(), 4, program, m_sprite->getTexture(), blend);
+        TriangleRenderer::draw(Mode::Strip, m_vertices.data() + 4, 4, program, m_sprite->getTexture(), blend);
     }
 }
 

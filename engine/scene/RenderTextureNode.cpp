@@ -6,7 +6,7 @@
 namespace engine {
 
 RenderTextureNode* RenderTextureNode::create(int width, int height, Texture2D::PixelFormat format,
-                                             GLenum depthStencilFormat)
+                                             unsigned depthStencilFormat)
 {
     auto* node = new RenderTextureNode();
     if (node->init(width, height, format, depthStencilFormat)) {
@@ -25,7 +25,7 @@ RenderTextureNode::~RenderTextureNode()
     }
 }
 
-bool RenderTextureNode::init(int width, int height, Texture2D::PixelFormat format, GLenum depthStencilFormat)
+bool RenderTextureNode::init(int width, int height, Texture2D::PixelFormat format, unsigned depthStencilFormat)
 {
     if (!Node::init())
         return false;

@@ -22,11 +22,11 @@ public:
     // Size in points; null when the render texture cannot be made.
     static RenderTextureNode* create(int width, int height,
                                      Texture2D::PixelFormat format = Texture2D::PixelFormat::RGBA8888,
-                                     GLenum depthStencilFormat = RenderTexture::kDepth24Stencil8);
+                                     unsigned depthStencilFormat = RenderTexture::kDepth24Stencil8);
 
     RenderTextureNode() = default;
     ~RenderTextureNode() override;
-    virtual bool init(int width, int height, Texture2D::PixelFormat format, GLenum depthStencilFormat);
+    virtual bool init(int width, int height, Texture2D::PixelFormat format, unsigned depthStencilFormat);
 
     RenderTexture* getRenderTexture() const { return m_renderTexture; }
     Sprite* getSprite() const { return m_sprite; }

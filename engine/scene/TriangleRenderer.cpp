@@ -1,5 +1,6 @@
 #include "engine/scene/TriangleRenderer.h"
 
+#include "engine/render/GL.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/Texture2D.h"
@@ -9,7 +10,21 @@
 
 namespace engine {
 
-void TriangleRenderer::draw(GLenum mode, const V3F_C4B_T2F* vertices, std::size_t count, GLProgram* program,
+namespace {
+
+GLenum glModeOf(TriangleRenderer::Mode mode)
+{
+    switch (mode) {
+    case TriangleRenderer::Mode::Triangles: return GL_TRIANGLES;
+    case TriangleRenderer::Mode::Strip: return GL_TRIANGLE_STRIP;
+    case TriangleRenderer::Mode::Fan: return GL_TRIANGLE_FAN;
+    }
+    return GL_TRIANGLES;
+}
+
+} // namespace
+
+void TriangleRenderer::draw(Mode mode, const V3F_C4B_T2F* vertices, std::size_t count, GLProgram* program,
                             Texture2D* texture, BlendFunc blend)
 {
     if (!vertices || count < 3 || !program || !program->getProgram())
@@ -33,7 +48,7 @@ void TriangleRenderer::draw(GLenum mode, const V3F_C4B_T2F* vertices, std::size_
     if (program->hasTexCoordAttribute())
         glVertexAttribPointer(GLProgram::kVertexAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
                               offset(offsetof(V3F_C4B_T2F, texCoords)));
-    glDrawArrays(mode, 0, static_cast<GLsizei>(count));
+    glDrawArrays(glModeOf(mode), 0, static_cast<GLsizei>(count));
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 

@@ -3,8 +3,6 @@
 #include "engine/base/Color.h"
 #include "engine/render/VertexTypes.h"
 
-#include <GLES2/gl2.h>
-
 #include <cstddef>
 
 namespace engine {
@@ -17,9 +15,10 @@ class Texture2D;
 // draw nodes, which are no quads.
 class TriangleRenderer {
 public:
-    // mode is GL_TRIANGLES, GL_TRIANGLE_STRIP or GL_TRIANGLE_FAN; texture may
-    // be null (texture 0 is bound).
-    static void draw(GLenum mode, const V3F_C4B_T2F* vertices, std::size_t count, GLProgram* program,
+    enum class Mode { Triangles, Strip, Fan };
+
+    // texture may be null (texture 0 is bound).
+    static void draw(Mode mode, const V3F_C4B_T2F* vertices, std::size_t count, GLProgram* program,
                      Texture2D* texture, BlendFunc blend);
 };
 

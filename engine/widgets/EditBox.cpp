@@ -1,5 +1,6 @@
 #include "engine/widgets/EditBox.h"
 
+#include "engine/input/WindowEvent.h"
 #include "engine/text/LabelTTF.h"
 #include "engine/text/Utf8.h"
 #include "engine/widgets/EditBoxDelegate.h"
@@ -275,29 +276,30 @@ void EditBox::onKeyReturn()
         m_delegate->editBoxReturn(this);
 }
 
-bool EditBox::handleSdlEvent(const SDL_Event& event)
+bool EditBox::handleWindowEvent(const WindowEvent& event)
 {
+    using Key = WindowEvent::Key;
     EditBox* box = s_focused;
     if (!box)
         return false;
     switch (event.type) {
-    case SDL_TEXTINPUT:
-        box->onTextInput(event.text.text);
+    case WindowEvent::Type::TextInput:
+        box->onTextInput(event.text);
         return true;
-    case SDL_KEYDOWN:
-        switch (event.key.keysym.sym) {
-        case SDLK_BACKSPACE: box->onKeyBackspace(); return true;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            if (!event.key.repeat)
+    case WindowEvent::Type::KeyDown:
+        switch (event.key) {
+        case Key::Backspace: box->onKeyBackspace(); return true;
+        case Key::Return:
+        case Key::KeypadEnter:
+            if (!event.repeat)
                 box->onKeyReturn();
             return true;
         default:
             // Other keys belong to the text input while a box is focused.
-            return event.key.keysym.sym != SDLK_ESCAPE;
+            return event.key != Key::Escape;
         }
-    case SDL_KEYUP:
-        return event.key.keysym.sym != SDLK_ESCAPE;
+    case WindowEvent::Type::KeyUp:
+        return event.key != Key::Escape;
     default:
         return false;
     }

@@ -4,16 +4,15 @@
 
 #include <string>
 
-union SDL_Event;
-
 namespace engine {
 
 class EditBoxDelegate;
 class LabelTTF;
+struct WindowEvent;
 
 // A one-line text field on a nine-patch background. A tap focuses it and
 // starts the window's text input; the app shell hands typed text and the
-// Backspace and Return keys to the focused box (handleSdlEvent, or the
+// Backspace and Return keys to the focused box (handleWindowEvent, or the
 // onTextInput/onKeyBackspace/onKeyReturn calls). Return ends the editing and
 // confirms the text. The maximum length counts characters (code points),
 // not bytes. A password box shows a dot per character.
@@ -84,7 +83,7 @@ public:
     void onKeyReturn();
     // For the app shell: text input and Backspace/Return key presses go to
     // the focused box. True when the event was used.
-    static bool handleSdlEvent(const SDL_Event& event);
+    static bool handleWindowEvent(const WindowEvent& event);
 
     // The number of characters (code points) of UTF-8 text.
     static std::size_t characterCount(const std::string& text);

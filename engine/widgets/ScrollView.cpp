@@ -9,12 +9,11 @@
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/Director.h"
+#include "engine/render/GL.h"
 #include "engine/render/GLView.h"
 #include "engine/render/MatrixStack.h"
 #include "engine/widgets/NodeVisibility.h"
 #include "engine/widgets/ScrollViewDelegate.h"
-
-#include <GLES2/gl2.h>
 
 #include <algorithm>
 #include <cmath>

@@ -40,7 +40,7 @@ bool SkyLayer::initWithWidth(float width)
     m_gradient = Sprite::create("res/image/pruple_gradient.png", Rect(0, 0, 2 * win.width, 512));
     if (m_gradient) {
         if (Texture2D* texture = m_gradient->getTexture())
-            texture->setTexParameters({GL_LINEAR, GL_LINEAR, GL_REPEAT, GL_REPEAT});
+            texture->setTexParameters({.wrapS = Texture2D::Wrap::Repeat, .wrapT = Texture2D::Wrap::Repeat});
         m_gradient->setAnchorPoint(Point(0, 1));
         addToParallax(m_gradient, -99, Point(0, 0), Point(0, win.height));
     }

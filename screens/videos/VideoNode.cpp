@@ -24,7 +24,7 @@ Sprite* repeatingPicture(const char* file, const Size& size)
     if (!sprite)
         return nullptr;
     if (Texture2D* texture = sprite->getTexture())
-        texture->setTexParameters({GL_LINEAR, GL_LINEAR, GL_REPEAT, GL_REPEAT});
+        texture->setTexParameters({.wrapS = Texture2D::Wrap::Repeat, .wrapT = Texture2D::Wrap::Repeat});
     sprite->setAnchorPoint(Point::ZERO);
     return sprite;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/platform/FileUtils.h"
 #include "engine/render/BuiltinShaders.h"
+#include "engine/render/GL.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/Image.h"
 #include "engine/render/QuadRenderer.h"
@@ -9,8 +10,6 @@
 #include "engine/render/ShaderCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
-
-#include <GLES2/gl2.h>
 
 using namespace engine;
 using rendertest::colorNear;

@@ -2,10 +2,9 @@
 
 #include "engine/platform/Log.h"
 #include "engine/render/BuiltinShaders.h"
+#include "engine/render/GL.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/ShaderCache.h"
-
-#include <GLES2/gl2.h>
 
 #include <fstream>
 

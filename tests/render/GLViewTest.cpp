@@ -1,11 +1,14 @@
 #include "RenderTestSupport.h"
 
+#include "engine/input/WindowEvent.h"
+#include "engine/render/GL.h"
 #include "engine/render/GLView.h"
 
-#include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 using namespace engine;
 using rendertest::colorNear;
@@ -136,13 +139,50 @@ TEST_F(GLViewTest, WindowBackEndRunsOnSdlOffscreenAndDeliversEvents)
     EXPECT_TRUE(colorNear(pixelAt(rgba, 320, 160, 100), {0, 0, 255, 255}));
     window->swapBuffers();
 
-    std::vector<Uint32> seen;
-    window->setEventCallback([&seen](const SDL_Event& event) { seen.push_back(event.type); });
-    SDL_Event event{};
-    event.type = SDL_USEREVENT;
-    SDL_PushEvent(&event);
+    // The window's own events come through in engine terms; those nothing
+    // acts on are dropped.
+    std::vector<WindowEvent> seen;
+    window->setEventCallback([&seen](const WindowEvent& event) { seen.push_back(event); });
+    SDL_Event user{};
+    user.type = SDL_USEREVENT;
+    SDL_PushEvent(&user);
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.x = 12;
+    click.button.y = 34;
+    SDL_PushEvent(&click);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_F12;
+    key.key.repeat = 1;
+    SDL_PushEvent(&key);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::strcpy(text.text.text, "正确");
+    SDL_PushEvent(&text);
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&focus);
     window->pollEvents();
-    EXPECT_NE(std::find(seen.begin(), seen.end(), static_cast<Uint32>(SDL_USEREVENT)), seen.end());
+    auto find = [&seen](WindowEvent::Type type) {
+        auto it = std::find_if(seen.begin(), seen.end(), [type](const WindowEvent& e) { return e.type == type; });
+        return it == seen.end() ? nullptr : &*it;
+    };
+    const WindowEvent* down = find(WindowEvent::Type::MouseDown);
+    ASSERT_NE(down, nullptr);
+    EXPECT_EQ(down->button, WindowEvent::MouseButton::Left);
+    EXPECT_EQ(down->x, 12);
+    EXPECT_EQ(down->y, 34);
+    const WindowEvent* held = find(WindowEvent::Type::KeyDown);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->key, WindowEvent::Key::F12);
+    EXPECT_TRUE(held->repeat);
+    const WindowEvent* typed = find(WindowEvent::Type::TextInput);
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(typed->text, "正确");
+    EXPECT_NE(find(WindowEvent::Type::FocusLost), nullptr);
 
     window->end();
     EXPECT_FALSE(window->isOpenGLReady());

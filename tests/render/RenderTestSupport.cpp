@@ -1,9 +1,8 @@
 #include "RenderTestSupport.h"
 
+#include "engine/render/GL.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/MatrixStack.h"
-
-#include <GLES2/gl2.h>
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,5 +1,6 @@
 #include "RenderTestSupport.h"
 
+#include "engine/render/GL.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/Image.h"
 #include "engine/render/MatrixStack.h"
@@ -7,8 +8,6 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/Texture2D.h"
-
-#include <GLES2/gl2.h>
 
 #include <cstring>
 

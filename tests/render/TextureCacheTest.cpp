@@ -1,12 +1,11 @@
 #include "RenderTestSupport.h"
 
 #include "engine/platform/FileUtils.h"
+#include "engine/render/GL.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
-
-#include <GLES2/gl2.h>
 
 using namespace engine;
 using rendertest::colorNear;

@@ -1,13 +1,12 @@
 #include "RenderTestSupport.h"
 
+#include "engine/render/GL.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/Image.h"
 #include "engine/render/QuadRenderer.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/Texture2D.h"
-
-#include <GLES2/gl2.h>
 
 using namespace engine;
 using rendertest::colorNear;
@@ -40,20 +39,22 @@ protected:
 
 TEST_F(TextureTest, RepeatingWrapNeedsPowerOfTwoSides)
 {
+    using Wrap = Texture2D::Wrap;
     struct Case {
         int width, height;
-        GLenum wrapS, wrapT;
+        Wrap wrapS, wrapT;
         bool accepted;
     } cases[] = {
-        {64, 64, GL_REPEAT, GL_REPEAT, true},
-        {100, 64, GL_REPEAT, GL_CLAMP_TO_EDGE, false},
-        {64, 100, GL_CLAMP_TO_EDGE, GL_REPEAT, false},
-        {100, 64, GL_CLAMP_TO_EDGE, GL_REPEAT, true}, // t runs along the power-of-two side
-        {100, 100, GL_MIRRORED_REPEAT, GL_CLAMP_TO_EDGE, false},
-        {100, 100, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE, true},
+        {64, 64, Wrap::Repeat, Wrap::Repeat, true},
+        {100, 64, Wrap::Repeat, Wrap::ClampToEdge, false},
+        {64, 100, Wrap::ClampToEdge, Wrap::Repeat, false},
+        {100, 64, Wrap::ClampToEdge, Wrap::Repeat, true}, // t runs along the power-of-two side
+        {100, 100, Wrap::MirroredRepeat, Wrap::ClampToEdge, false},
+        {100, 100, Wrap::ClampToEdge, Wrap::ClampToEdge, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " wrap " << std::hex << c.wrapS << "/" << c.wrapT);
+        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " wrap " << std::hex
+                                          << static_cast<unsigned>(c.wrapS) << "/" << static_cast<unsigned>(c.wrapT));
         Texture2D* texture = Texture2D::createWithData(nullptr, PF::RGBA8888, c.width, c.height,
                                                        Size(float(c.width), float(c.height)));
         ASSERT_NE(texture, nullptr);
@@ -61,16 +62,16 @@ TEST_F(TextureTest, RepeatingWrapNeedsPowerOfTwoSides)
         params.wrapS = c.wrapS;
         params.wrapT = c.wrapT;
         EXPECT_EQ(texture->setTexParameters(params), c.accepted);
-        GLenum wantS = c.accepted ? c.wrapS : GL_CLAMP_TO_EDGE;
-        GLenum wantT = c.accepted ? c.wrapT : GL_CLAMP_TO_EDGE;
+        Wrap wantS = c.accepted ? c.wrapS : Wrap::ClampToEdge;
+        Wrap wantT = c.accepted ? c.wrapT : Wrap::ClampToEdge;
         EXPECT_EQ(texture->getTexParameters().wrapS, wantS);
         EXPECT_EQ(texture->getTexParameters().wrapT, wantT);
         GLint s = 0, t = 0;
         GLStateCache::getInstance().bindTexture2D(texture->getName());
         glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &s);
         glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &t);
-        EXPECT_EQ(static_cast<GLenum>(s), wantS);
-        EXPECT_EQ(static_cast<GLenum>(t), wantT);
+        EXPECT_EQ(static_cast<GLenum>(s), static_cast<GLenum>(wantS));
+        EXPECT_EQ(static_cast<GLenum>(t), static_cast<GLenum>(wantT));
     }
 }
 
@@ -79,9 +80,9 @@ TEST_F(TextureTest, MipmapFiltersAreRefused)
     Texture2D* texture = Texture2D::createWithData(nullptr, PF::RGBA8888, 64, 64, Size(64, 64));
     ASSERT_NE(texture, nullptr);
     Texture2D::TexParams params;
-    params.minFilter = GL_LINEAR_MIPMAP_LINEAR;
+    params.minFilter = static_cast<Texture2D::Filter>(GL_LINEAR_MIPMAP_LINEAR);
     EXPECT_FALSE(texture->setTexParameters(params));
-    EXPECT_EQ(texture->getTexParameters().minFilter, static_cast<GLenum>(GL_LINEAR));
+    EXPECT_EQ(texture->getTexParameters().minFilter, Texture2D::Filter::Linear);
 }
 
 // Three pixels a row, so that the rows of most formats are not 4-byte aligned.

@@ -1,12 +1,9 @@
 #include "widgets_support.h"
 
+#include "engine/input/WindowEvent.h"
 #include "engine/text/LabelTTF.h"
 #include "engine/widgets/EditBox.h"
 #include "engine/widgets/EditBoxDelegate.h"
-
-#include <SDL2/SDL.h>
-
-#include <cstring>
 
 using namespace engine;
 using widgettest::Journal;
@@ -74,20 +71,20 @@ TEST_F(EditBoxTest, ATapStartsEditingAndReturnConfirms)
     EXPECT_TRUE(box->isEditing());
 
     // What the app shell passes on from the window.
-    SDL_Event text{};
-    text.type = SDL_TEXTINPUT;
-    std::strcpy(text.text.text, "正确");
-    EXPECT_TRUE(EditBox::handleSdlEvent(text));
+    WindowEvent text;
+    text.type = WindowEvent::Type::TextInput;
+    text.text = "正确";
+    EXPECT_TRUE(EditBox::handleWindowEvent(text));
     EXPECT_FALSE(box->getPlaceholderLabel()->isVisible());
     EXPECT_EQ(box->getLabel()->getString(), "正确");
 
-    SDL_Event key{};
-    key.type = SDL_KEYDOWN;
-    key.key.keysym.sym = SDLK_RETURN;
-    EXPECT_TRUE(EditBox::handleSdlEvent(key));
+    WindowEvent key;
+    key.type = WindowEvent::Type::KeyDown;
+    key.key = WindowEvent::Key::Return;
+    EXPECT_TRUE(EditBox::handleWindowEvent(key));
     EXPECT_EQ(recorder.journal, (Journal{"begin", "changed 正确", "end", "return 正确"}));
     EXPECT_EQ(EditBox::focused(), nullptr);
-    EXPECT_FALSE(EditBox::handleSdlEvent(text)) << "no box takes text now";
+    EXPECT_FALSE(EditBox::handleWindowEvent(text)) << "no box takes text now";
 }
 
 TEST_F(EditBoxTest, HiddenBoxIsNotFocusedAndFocusMovesBetweenBoxes)

@@ -1,10 +1,9 @@
 #include "widgets_support.h"
 
+#include "engine/render/GL.h"
 #include "engine/widgets/ControlButton.h"
 #include "engine/widgets/ScrollView.h"
 #include "engine/widgets/ScrollViewDelegate.h"
-
-#include <GLES2/gl2.h>
 
 using namespace engine;
 using rendertest::colorNear;

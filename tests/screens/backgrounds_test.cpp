@@ -122,7 +122,7 @@ TEST_F(Backgrounds, SkyHidesAndShowsItsBandsAndCompletesAfterOneAndAHalfSeconds)
     ASSERT_NE(sky, nullptr);
     ASSERT_EQ(sky->getStarBands().size(), 2u);
     ASSERT_EQ(sky->getCloudBands().size(), 2u);
-    EXPECT_EQ(sky->getGradient()->getTexture()->getTexParameters().wrapS, static_cast<GLenum>(GL_REPEAT));
+    EXPECT_EQ(sky->getGradient()->getTexture()->getTexParameters().wrapS, Texture2D::Wrap::Repeat);
     EXPECT_GE(sky->getStarBands()[0]->getItems().size(), 11u);
     scene->addChild(sky);
     sky->hide();

@@ -6,11 +6,11 @@
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/platform/Director.h"
+#include "engine/render/GL.h"
 #include "engine/render/GLView.h"
 #include "engine/render/MatrixStack.h"
 #include "engine/scene/Scene.h"
 
-#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/render/GLContextBackend.h"
+#include "engine/render/backends/GLContextBackend.h"
 
 struct SDL_Window;
 
@@ -18,7 +18,7 @@ public:
     bool recreateContext() override;
     bool makeCurrent() override;
     void swapBuffers() override;
-    void pollEvents(const std::function<void(const SDL_Event&)>& callback) override;
+    void pollEvents(const std::function<void(const WindowEvent&)>& callback) override;
     void getDrawableSize(int& width, int& height) const override;
     bool isHeadless() const override { return m_offscreen; }
     const char* getName() const override { return m_offscreen ? "sdl-offscreen" : "sdl-window"; }

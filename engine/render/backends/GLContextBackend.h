@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
-union SDL_Event;
-
 namespace engine {
+
+struct WindowEvent;
 
 // What GLView needs from a platform: a GLES2 context with a default
 // framebuffer of RGBA8, 24 depth and 8 stencil bits. One implementation per
@@ -25,7 +25,8 @@ public:
     // before it: otherwise it queues frame after frame, each with copies of
     // what it draws.
     virtual void swapBuffers() = 0;
-    virtual void pollEvents(const std::function<void(const SDL_Event&)>& callback) = 0;
+    // Hands each pending window event to the callback (none headless).
+    virtual void pollEvents(const std::function<void(const WindowEvent&)>& callback) = 0;
     // Size of the default framebuffer in pixels.
     virtual void getDrawableSize(int& width, int& height) const = 0;
     virtual bool isHeadless() const = 0;

@@ -1,14 +1,86 @@
-#include "engine/render/SdlWindowBackend.h"
+#include "engine/render/backends/SdlWindowBackend.h"
 
-#include <GLES2/gl2.h>
-
+#include "engine/input/WindowEvent.h"
 #include "engine/platform/Log.h"
+#include "engine/render/GL.h"
 
 #include <SDL2/SDL.h>
 
 #include <cstring>
 
 namespace engine {
+
+namespace {
+
+WindowEvent::MouseButton buttonOf(Uint8 button)
+{
+    switch (button) {
+    case SDL_BUTTON_LEFT: return WindowEvent::MouseButton::Left;
+    case SDL_BUTTON_MIDDLE: return WindowEvent::MouseButton::Middle;
+    case SDL_BUTTON_RIGHT: return WindowEvent::MouseButton::Right;
+    default: return WindowEvent::MouseButton::Other;
+    }
+}
+
+WindowEvent::Key keyOf(SDL_Keycode key)
+{
+    using Key = WindowEvent::Key;
+    switch (key) {
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_RETURN: return Key::Return;
+    case SDLK_KP_ENTER: return Key::KeypadEnter;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_f: return Key::F;
+    case SDLK_F12: return Key::F12;
+    default: return Key::Other;
+    }
+}
+
+// False for the events nothing above the back end acts on.
+bool translate(const SDL_Event& from, WindowEvent& to)
+{
+    using Type = WindowEvent::Type;
+    switch (from.type) {
+    case SDL_QUIT: to.type = Type::Quit; return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        to.type = from.type == SDL_MOUSEBUTTONDOWN ? Type::MouseDown : Type::MouseUp;
+        to.x = from.button.x;
+        to.y = from.button.y;
+        to.button = buttonOf(from.button.button);
+        return true;
+    case SDL_MOUSEMOTION:
+        to.type = Type::MouseMove;
+        to.x = from.motion.x;
+        to.y = from.motion.y;
+        return true;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        to.type = from.type == SDL_KEYDOWN ? Type::KeyDown : Type::KeyUp;
+        to.key = keyOf(from.key.keysym.sym);
+        to.repeat = from.key.repeat != 0;
+        return true;
+    case SDL_TEXTINPUT:
+        to.type = Type::TextInput;
+        to.text = from.text.text;
+        return true;
+    case SDL_WINDOWEVENT:
+        if (from.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            to.type = Type::FocusGained;
+            return true;
+        }
+        if (from.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            to.type = Type::FocusLost;
+            return true;
+        }
+        return false;
+    default: return false;
+    }
+}
+
+} // namespace
 
 SdlWindowBackend::~SdlWindowBackend() { destroy(); }
 
@@ -97,14 +169,16 @@ void SdlWindowBackend::swapBuffers()
         glFinish();
 }
 
-void SdlWindowBackend::pollEvents(const std::function<void(const SDL_Event&)>& callback)
+void SdlWindowBackend::pollEvents(const std::function<void(const WindowEvent&)>& callback)
 {
     if (!m_window)
         return;
     SDL_Event event;
-    while (SDL_PollEvent(&event))
-        if (callback)
-            callback(event);
+    while (SDL_PollEvent(&event)) {
+        WindowEvent translated;
+        if (callback && translate(event, translated))
+            callback(translated);
+    }
 }
 
 void SdlWindowBackend::getDrawableSize(int& width, int& height) const

@@ -1,9 +1,9 @@
-#include "engine/render/EglPbufferBackend.h"
+#include "engine/render/backends/EglPbufferBackend.h"
 
 #include "engine/platform/Log.h"
+#include "engine/render/GL.h"
 
 #include <EGL/eglext.h>
-#include <GLES2/gl2.h>
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/render/GLContextBackend.h"
+#include "engine/render/backends/GLContextBackend.h"
 
 #include <EGL/egl.h>
 
@@ -17,7 +17,7 @@ public:
     bool recreateContext() override;
     bool makeCurrent() override;
     void swapBuffers() override;
-    void pollEvents(const std::function<void(const SDL_Event&)>&) override {}
+    void pollEvents(const std::function<void(const WindowEvent&)>&) override {}
     void getDrawableSize(int& width, int& height) const override;
     bool isHeadless() const override { return true; }
     const char* getName() const override { return "egl-pbuffer"; }
