@@ -3,6 +3,7 @@
 // first NUL, enciphered with the data-file key as the build writes them.
 // Every deck of the table is then drawn from, trial and not.
 #include "FuzzSupport.h"
+#include "SmallTables.h"
 
 #include "engine/base/AutoreleasePool.h"
 #include "framework/TEA.h"
@@ -28,6 +29,7 @@ void writeTable(const std::string& path, std::string text)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    fuzzsupport::useSmallAppTables();
     engine::AutoreleasePool pool;
     const std::string writable = fuzzsupport::freshWritable();
     const std::string input = fuzzsupport::text(data, size);

@@ -2,6 +2,7 @@
 // cipher text and text enciphered with the device's key as the game writes
 // it. The save is loaded, upgraded, read through and written back.
 #include "FuzzSupport.h"
+#include "SmallTables.h"
 
 #include "engine/base/AutoreleasePool.h"
 #include "framework/QMResource.h"
@@ -12,6 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    fuzzsupport::useSmallAppTables();
     if (size == 0)
         return 0;
     engine::AutoreleasePool pool;

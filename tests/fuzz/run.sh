@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Runs the fuzz targets of a build, each over its seeds (tests/fuzz/seeds/
 # and the generated resources that fit it) and its own growing corpus.
-#   run.sh [--build DIR] [--seconds N] [--runs N] [--jobs N] [TARGET...]
+#   run.sh [--build DIR] [--seconds N] [--runs N] [--jobs N] [--until EPOCH]
+#          [--nice N] [TARGET...]
 # --seconds 0 replays the seeds once (CTest does that); otherwise each target
-# runs until N seconds or --runs executions, whichever comes first. Targets
-# run --jobs at a time under nice; each one's log is DIR/fuzz-logs/NAME.log.
+# runs until N seconds or --runs executions, whichever comes first, and none
+# runs past --until (seconds since the epoch, as `date +%s`). Targets run
+# --jobs at a time under nice; each one's log is DIR/fuzz-logs/NAME.log, and
+# its executions and CPU seconds are a line of DIR/fuzz-logs/summary.tsv.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source_dir="$(cd "$here/../.." && pwd)"
@@ -12,6 +15,8 @@ build="$source_dir/build"
 seconds=30
 runs=0
 jobs=4
+until=0
+niceness=19
 targets=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -19,7 +24,9 @@ while [ $# -gt 0 ]; do
     --seconds) seconds="$2"; shift 2 ;;
     --runs) runs="$2"; shift 2 ;;
     --jobs) jobs="$2"; shift 2 ;;
-    -h|--help) sed -n '2,8p' "$0"; exit 0 ;;
+    --until) until="$2"; shift 2 ;;
+    --nice) niceness="$2"; shift 2 ;;
+    -h|--help) sed -n '2,11p' "$0"; exit 0 ;;
     *) targets+=("$1"); shift ;;
   esac
 done
@@ -68,14 +75,32 @@ run_one() {
     # Seeds only: the corpus folder is left as it is.
     "$exe" -runs=0 "${options[@]}" "$staged" >"$log" 2>&1 || status=$?
   else
-    options+=(-max_total_time="$seconds" -close_fd_mask=3)
+    local budget="$seconds"
+    if [ "$until" != 0 ]; then
+      local left=$(( until - $(date +%s) ))
+      [ "$left" -lt "$budget" ] && budget="$left"
+      if [ "$budget" -le 0 ]; then
+        echo "fuzz_$name: not run, past --until"
+        return 0
+      fi
+    fi
+    options+=(-max_total_time="$budget" -close_fd_mask=3)
     [ "$runs" != 0 ] && options+=(-runs="$runs")
-    nice -n 19 "$exe" "${options[@]}" "$corpus" "$staged" >"$log" 2>&1 || status=$?
+    # CPU time as the kernel counts it: under load it is less than the wall
+    # time that -max_total_time measures.
+    local timer=()
+    [ -x /usr/bin/time ] && timer=(/usr/bin/time -f '%U %S' -o "$log.cpu")
+    "${timer[@]}" nice -n "$niceness" "$exe" "${options[@]}" "$corpus" "$staged" >"$log" 2>&1 || status=$?
   fi
-  local executed
+  local executed cpu=""
   executed="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
+  if [ -f "$log.cpu" ]; then
+    cpu="$(awk 'END { if (NF == 2) printf "%.0f", $1 + $2 }' "$log.cpu")"
+    rm -f "$log.cpu"
+    printf '%s\t%s\t%s\t%s\n' "$name" "${executed:-0}" "${cpu:-0}" "$status" >>"$build/fuzz-logs/summary.tsv"
+  fi
   if [ $status -eq 0 ]; then
-    echo "fuzz_$name: ok, ${executed:-seeds replayed} executions"
+    echo "fuzz_$name: ok, ${executed:-seeds replayed} executions${cpu:+, $cpu s CPU}"
   else
     echo "fuzz_$name: FAILED (status $status), see $log"
     tail -40 "$log"
@@ -84,16 +109,18 @@ run_one() {
 }
 
 failed=0
-pids=()
-names=()
+running=0
 for name in "${targets[@]}"; do
-  run_one "$name" &
-  pids+=($!)
-  names+=("$name")
-  if [ ${#pids[@]} -ge "$jobs" ]; then
-    wait "${pids[0]}" || failed=1
-    pids=("${pids[@]:1}")
+  if [ "$running" -ge "$jobs" ]; then
+    # Whichever finishes first frees its slot.
+    wait -n || failed=1
+    running=$((running - 1))
   fi
+  run_one "$name" &
+  running=$((running + 1))
 done
-for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+while [ "$running" -gt 0 ]; do
+  wait -n || failed=1
+  running=$((running - 1))
+done
 exit $failed

@@ -1,6 +1,7 @@
 // The saved-video records "information.json": read into the list, one
 // record appended, read again.
 #include "FuzzSupport.h"
+#include "SmallTables.h"
 
 #include "engine/base/AutoreleasePool.h"
 #include "game/Player.h"
@@ -9,6 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    fuzzsupport::useSmallAppTables();
     engine::AutoreleasePool pool;
     fuzzsupport::freshWritable();
     fuzzsupport::writeBytes(Player::videoInfoFilePath(), fuzzsupport::text(data, size));
