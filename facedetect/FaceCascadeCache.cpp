@@ -40,7 +40,13 @@ struct FaceCascadeCache::Entry {
 
 FaceCascadeCache& FaceCascadeCache::shared()
 {
-    static FaceCascadeCache cache;
+    static FaceCascadeCache cache = [] {
+        // Each detection already runs on a thread of its own; OpenCV's pool of
+        // one worker per core would add a stack and an arena per core for the
+        // rest of the run.
+        cv::setNumThreads(1);
+        return FaceCascadeCache();
+    }();
     return cache;
 }
 

@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"ReverseTime", [](ActionInterval* a) { return ReverseTime::create(a); }},
         WrapCase{"EaseIn", [](ActionInterval* a) { return EaseIn::create(a, 2); }},
         WrapCase{"EaseElasticOut", [](ActionInterval* a) { return EaseElasticOut::create(a); }}),
-    [](const ::testing::TestParamInfo<WrapCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<WrapCase>& testCase) { return testCase.param.name; });
 
 TEST_F(ActionTest, ToActionsHaveNoReverse)
 {
