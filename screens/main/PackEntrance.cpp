@@ -58,6 +58,8 @@ PackEntrance* PackEntrance::createWithChannelPack(ChannelPackNode* deckCard)
     return nullptr;
 }
 
+PackEntrance::~PackEntrance() = default;
+
 bool PackEntrance::initWithChannelPack(ChannelPackNode* deckCard)
 {
     if (!deckCard || !Layer::init())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Ref.h"
 #include "engine/scene/Layer.h"
 #include "engine/widgets/Control.h"
 #include "engine/widgets/EditBoxDelegate.h"
@@ -49,6 +50,7 @@ public:
     };
 
     [[nodiscard]] static PackEntrance* createWithChannelPack(ChannelPackNode* deckCard);
+    ~PackEntrance() override;
 
     [[nodiscard]] virtual bool initWithChannelPack(ChannelPackNode* deckCard);
     virtual bool getIsFront() const { return m_isFront; }
@@ -92,7 +94,8 @@ private:
     void showTip(engine::Node* button, int tag);
     void raise(EventType event);
 
-    ChannelPackNode* m_packNode = nullptr; // not retained
+    // Held: the shelf remakes its custom decks' cards while this one is open.
+    engine::RefPtr<ChannelPackNode> m_packNode;
     std::string m_name;
     PackCover* m_cover = nullptr;
     engine::Node* m_coverFace = nullptr;

@@ -75,6 +75,22 @@ TEST_F(CardFace, EachKindShowsItsButtons)
     EXPECT_TRUE(card->getButton(3)->isEnabled());
 }
 
+TEST_F(CardFace, AnOpenCustomDeckOutlivesTheShelfRemakingItsCard)
+{
+    Card custom;
+    custom.type = 1;
+    Player::shared()->addCustomCard(custom);
+    PackEntrance* card = open(ChannelPackNode::createWithModel(&Player::shared()->getCustomCards()[0]), 3);
+    // The shelf drops its custom decks' cards and makes new ones while this
+    // one is open; the open card goes on updating from its own.
+    decks.clear();
+    frames(2);
+    Player::shared()->getCustomCards()[0].addQuestion(Question{});
+    frames(1);
+    EXPECT_TRUE(card->getButton(3)->isEnabled());
+    EXPECT_EQ(card->getPackNode()->packType, ChannelPackNode::kCustomDeck);
+}
+
 TEST_F(CardFace, RoundLengthKeepsOneChoiceAndStartsAt90)
 {
     ChannelPackNode* deck = ChannelPackNode::createWithChannelName(MetaData::kRandomDeckName);
