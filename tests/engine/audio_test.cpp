@@ -7,6 +7,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 using namespace engine;
 
@@ -19,8 +22,11 @@ std::string makeTone(const std::string& name)
     std::filesystem::create_directories(dir);
     std::string path = (dir / name).string();
     if (!std::filesystem::exists(path)) {
-        std::string command = "ffmpeg -loglevel error -y -f lavfi -i sine=frequency=440:duration=1 " + path;
+        // Made aside and renamed into place: parallel cases would read a half-made file.
+        std::string made = (dir / (std::to_string(getpid()) + "." + name)).string();
+        std::string command = "ffmpeg -loglevel error -y -f lavfi -i sine=frequency=440:duration=1 " + made;
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        std::filesystem::rename(made, path);
     }
     return path;
 }

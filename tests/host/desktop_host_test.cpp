@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string>
+
+#include <unistd.h>
 
 using namespace host;
 
@@ -24,7 +27,9 @@ protected:
     {
         JavaBridge::shared().clear();
         engine::HostEventQueue::shared().clear();
-        m_outbox = std::filesystem::temp_directory_path() / "tq_desktop_outbox.jsonl";
+        // One outbox a process: CTest runs these cases side by side.
+        m_outbox = std::filesystem::temp_directory_path() /
+                   ("tq_desktop_outbox_" + std::to_string(getpid()) + ".jsonl");
         std::filesystem::remove(m_outbox);
         m_host.setSettings([this](const std::string& key) { return m_settings.count(key) ? m_settings[key] : ""; });
         m_host.setOutboxPath(m_outbox.string());
@@ -50,6 +55,8 @@ protected:
     {
         m_host.uninstall();
         JavaBridge::shared().clear();
+        std::error_code ignored;
+        std::filesystem::remove(m_outbox, ignored);
     }
 
     std::string invoke(const std::string& command, const std::string& arguments = "")
