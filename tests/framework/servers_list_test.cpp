@@ -28,7 +28,11 @@ protected:
     {
         static const bool curlReady = curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK;
         ASSERT_TRUE(curlReady);
-        setenv("TUMBLEQUIZ_HOME", (std::string(TQ_BINARY_DIR) + "/test_framework_home").c_str(), 0);
+        // A data folder a case: CTest runs them side by side, and they set the
+        // same remembered server.
+        const std::string home = std::string(TQ_BINARY_DIR) + "/test_framework_home/" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        setenv("TUMBLEQUIZ_HOME", home.c_str(), 0);
         engine::UserDefault::purgeSharedUserDefault();
         engine::UserDefault::getInstance()->removeKey(QMServerManager::kLastSelectedKey);
         engine::Director::getInstance()->reset();
