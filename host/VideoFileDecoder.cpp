@@ -18,7 +18,7 @@ bool VideoFileDecoder::open(const std::string& url, int width, int height)
     m_fixedWidth = m_width = std::max(0, width);
     m_fixedHeight = m_height = std::max(0, height);
     if (m_fixedWidth > 0 && m_fixedHeight > 0)
-        m_rgba.assign(static_cast<std::size_t>(m_fixedWidth) * m_fixedHeight * 4, 0);
+        m_rgba.assign(static_cast<std::size_t>(m_fixedWidth) * static_cast<std::size_t>(m_fixedHeight) * 4, 0);
     AVFormatContext* format = nullptr;
     if (url.empty() || avformat_open_input(&format, url.c_str(), nullptr, nullptr) < 0)
         return false;
@@ -100,7 +100,7 @@ void VideoFileDecoder::convert()
         return;
     m_width = width;
     m_height = height;
-    m_rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    m_rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     std::uint8_t* planes[4] = {m_rgba.data(), nullptr, nullptr, nullptr};
     int strides[4] = {width * 4, 0, 0, 0};
     sws_scale(scaler, m_frame->data, m_frame->linesize, 0, m_frame->height, planes, strides);
