@@ -9,14 +9,7 @@ walk_name="custom walk"
 source "$src/tests/app/package_walk.sh" "$src/tests/facedetect/data/astronaut.png"
 
 log="$work/game.log"
-status=0
-TUMBLEQUIZ_HOME="$home" SDL_AUDIODRIVER=dummy "$game" --headless --script "$src/tests/app/custom_walk/decks.txt" \
-  --screenshots "$home/shots" > "$log" 2>&1 || status=$?
-if [ "$status" != 0 ]; then
-  tail -n 60 "$log" >&2
-  grep -a -A2 ": expected \|no edit box has the keyboard" "$log" >&2 || true
-  fail "the game ended with status $status (3: a screen was not the one expected)"
-fi
+play_walk "$src/tests/app/custom_walk/decks.txt"
 # The texts the screens showed, from the trees the script printed.
 grep -q "MessageBox \[分享成功\]: 分享奖励药丸20" "$log" || fail "no recommendation was rewarded"
 grep -q "system video player: finished" "$log" || fail "the tutorial video did not play to its end"

@@ -40,3 +40,16 @@ if sys.argv[3]:
     settings["cameraSource"] = sys.argv[3]
 print(json.dumps(settings, ensure_ascii=False))
 PY
+
+# play_walk SCRIPT: plays the script headless from that data root into
+# $work/game.log, failing the walk with the log's end when the game fails.
+play_walk() {
+  local status=0
+  TUMBLEQUIZ_HOME="$home" SDL_AUDIODRIVER=dummy "$game" --headless --script "$1" \
+    --screenshots "$home/shots" > "$work/game.log" 2>&1 || status=$?
+  if [ "$status" != 0 ]; then
+    tail -n 60 "$work/game.log" >&2
+    grep -a -A2 ": expected \|no edit box has the keyboard" "$work/game.log" >&2 || true
+    fail "the game ended with status $status (3: a screen was not the one expected)"
+  fi
+}

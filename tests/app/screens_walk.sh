@@ -11,14 +11,7 @@ mkdir -p "$home/files/face"
 cp "$src/tests/facedetect/data/astronaut.png" "$home/files/face/1.png"
 echo '["1.png"]' > "$home/files/face/faceRecord"
 
-status=0
-TUMBLEQUIZ_HOME="$home" SDL_AUDIODRIVER=dummy "$game" --headless --script "$src/tests/app/screens_walk/menus.txt" \
-  --screenshots "$home/shots" > "$work/game.log" 2>&1 || status=$?
-if [ "$status" != 0 ]; then
-  tail -n 60 "$work/game.log" >&2
-  grep -a -A2 ": expected " "$work/game.log" >&2 || true
-  fail "the game ended with status $status (3: a screen was not the one expected)"
-fi
+play_walk "$src/tests/app/screens_walk/menus.txt"
 grep -q "GET /go/rgn/vindaro/ffcc/jcvideodata.php" "$work/server.log" || fail "the featured list was not asked for"
 grep -q "GET /resources/package.zip" "$work/server.log" || fail "the package was not downloaded"
 grep -q '"version": *2' "$home/files/res/update/local_resources.cfg" || fail "the package was not installed"
