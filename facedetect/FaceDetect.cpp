@@ -1,6 +1,6 @@
 #include "facedetect/FaceDetect.h"
 
-#include "facedetect/FaceCascadeCache.h"
+#include "facedetect/FaceCascade.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -40,13 +40,12 @@ int detect(const unsigned char* pixels, int width, int height, float* result,
     cv::equalizeHist(grey, grey);
 
     std::vector<cv::Rect> faces;
-    switch (facedetect::FaceCascadeCache::shared().detect(modelPathIn(modelDirectory), grey,
-                                                          minNeighbours, faces)) {
-    case facedetect::FaceCascadeCache::Status::Found:
+    switch (facedetect::detectWithCascade(modelPathIn(modelDirectory), grey, minNeighbours, faces)) {
+    case facedetect::CascadeStatus::Found:
         break;
-    case facedetect::FaceCascadeCache::Status::NoModel:
+    case facedetect::CascadeStatus::NoModel:
         return kNoModel;
-    case facedetect::FaceCascadeCache::Status::Failed:
+    case facedetect::CascadeStatus::Failed:
         return kDetectorFailed;
     }
 

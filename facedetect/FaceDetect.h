@@ -28,8 +28,8 @@ extern "C" {
 // result untouched. 0: no face. Below 0: nothing was looked for (-1 bad
 // arguments, -2 model missing or unreadable, -3 the detector failed).
 //
-// Thread-safe. The classifier is loaded once per model path and reloaded when
-// the model file changes; a model that failed to load is tried again next call.
+// Thread-safe. The model file is read afresh by every call, so a replaced or
+// repaired model counts at once; detections run one at a time.
 int FaceDetect(const unsigned char* pixels, int width, int height, float* result,
                const char* modelDirectory, int minNeighbours, int maxFaces);
 

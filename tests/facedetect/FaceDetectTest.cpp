@@ -1,15 +1,21 @@
 #include "facedetect/FaceDetect.h"
 
+#include "facedetect/FaceCascade.h"
+
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <opencv2/objdetect.hpp>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -223,4 +229,43 @@ TEST_F(FaceDetectTest, ConcurrentCallersAllFindTheFace)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(found.load(), 12);
+}
+
+// Detection goes one scale at a time to hold one scaled copy of the picture;
+// it must find what OpenCV's all-scales call finds, rectangle for rectangle.
+TEST_F(FaceDetectTest, ScaleByScaleFindsWhatTheAllScalesCallFinds)
+{
+    installModel();
+    const std::string model = (m_modelDir / facedetect::kModelFileName).string();
+    cv::CascadeClassifier reference(model);
+    ASSERT_FALSE(reference.empty());
+
+    // Faces from 50 to 270 pixels on plain grounds, several to a picture.
+    std::mt19937 random(3);
+    for (int picture = 0; picture < 4; ++picture) {
+        cv::Mat rgba(480, 640, CV_8UC4, cv::Scalar::all(static_cast<double>(random() % 256)));
+        for (int face = 0; face < 6; ++face) {
+            const int side = 50 + static_cast<int>(random() % 220);
+            cv::Mat scaled;
+            cv::resize(m_astronaut, scaled, cv::Size(side, side));
+            const int x = static_cast<int>(random() % static_cast<unsigned>(640 - side));
+            const int y = static_cast<int>(random() % static_cast<unsigned>(480 - side));
+            scaled.copyTo(rgba(cv::Rect(x, y, side, side)));
+        }
+        cv::Mat grey;
+        cv::cvtColor(rgba, grey, cv::COLOR_RGBA2GRAY);
+        cv::equalizeHist(grey, grey);
+        for (int neighbours : {1, 3, kMinNeighbours}) {
+            std::vector<cv::Rect> expected, found;
+            reference.detectMultiScale(grey, expected, 1.1, neighbours, cv::CASCADE_SCALE_IMAGE);
+            ASSERT_EQ(facedetect::detectWithCascade(model, grey, neighbours, found), facedetect::CascadeStatus::Found);
+            // OpenCV's own call may run its scales in parallel, in any order.
+            const auto byPlace = [](const cv::Rect& a, const cv::Rect& b) {
+                return std::tie(a.x, a.y, a.width, a.height) < std::tie(b.x, b.y, b.width, b.height);
+            };
+            std::sort(expected.begin(), expected.end(), byPlace);
+            std::sort(found.begin(), found.end(), byPlace);
+            EXPECT_EQ(found, expected) << "picture " << picture << ", " << neighbours << " neighbours";
+        }
+    }
 }
