@@ -24,6 +24,9 @@
 #include "host/JavaBridge.h"
 
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -48,6 +51,13 @@ void initRenderer(int width, int height)
 
 int main(int argc, char** argv)
 {
+#ifdef __GLIBC__
+    // glibc raises its mmap threshold to the size of the first large block
+    // freed; from then on camera frames, read-backs and the driver's buffers
+    // come from the heap and stay resident after they are freed. At the fixed
+    // default, blocks of 128 KiB and more go back to the system when freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     app::ShellOptions options;
     std::string error;
     if (!app::parseShellOptions(argc, argv, options, error)) {
