@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cstdio>
+
 namespace engine {
 
 namespace {
@@ -56,8 +58,18 @@ void MixerAudioBackend::playMusic(const std::string& path, bool loop)
         return;
     stopMusic();
     if (needsDecoding(path)) {
-        if (decodeAudioToWav(path, m_musicWav))
-            m_music.reset(Mix_LoadMUS_RW(SDL_RWFromConstMem(m_musicWav.data(), static_cast<int>(m_musicWav.size())), 1));
+        // Decoded music runs to megabytes: it goes to a nameless temporary
+        // file the mixer streams from, closed (and so gone) with the music.
+        std::FILE* decoded = std::tmpfile();
+        if (decoded && decodeAudioToWavFile(path, decoded)) {
+            SDL_RWops* source = SDL_RWFromFP(decoded, SDL_TRUE);
+            if (source)
+                m_music.reset(Mix_LoadMUS_RW(source, 1));
+            else
+                std::fclose(decoded);
+        } else if (decoded) {
+            std::fclose(decoded);
+        }
     } else {
         m_music.reset(Mix_LoadMUS(path.c_str()));
     }
@@ -74,7 +86,6 @@ void MixerAudioBackend::stopMusic()
         return;
     Mix_HaltMusic();
     m_music.reset();
-    m_musicWav.clear();
 }
 
 void MixerAudioBackend::pauseMusic() { if (m_open) Mix_PauseMusic(); }
@@ -92,8 +103,10 @@ MixerAudioBackend::Sound* MixerAudioBackend::loadEffect(const std::string& path)
         return &found->second;
     Sound sound;
     if (needsDecoding(path)) {
-        if (decodeAudioToWav(path, sound.wav))
-            sound.chunk.reset(Mix_LoadWAV_RW(SDL_RWFromConstMem(sound.wav.data(), static_cast<int>(sound.wav.size())), 1));
+        // The chunk copies the samples; the decoded file goes once loaded.
+        std::vector<std::uint8_t> wav;
+        if (decodeAudioToWav(path, wav))
+            sound.chunk.reset(Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1));
     } else {
         sound.chunk.reset(Mix_LoadWAV(path.c_str()));
     }

@@ -3,10 +3,8 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/base/UniqueHandles.h"
 
-#include <cstdint>
 #include <map>
 #include <string>
-#include <vector>
 
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
@@ -40,15 +38,13 @@ public:
 
 private:
     struct Sound {
-        std::vector<std::uint8_t> wav; // backing memory of decoded files
-        MixChunkPtr chunk;             // freed before its memory
+        MixChunkPtr chunk;
     };
     [[nodiscard]] Sound* loadEffect(const std::string& path);
     int channelOf(unsigned id) const;
 
     bool m_open = false;
-    std::vector<std::uint8_t> m_musicWav;
-    MixMusicPtr m_music; // reads m_musicWav while it plays
+    MixMusicPtr m_music;
     std::map<std::string, Sound> m_effects;
     std::map<int, unsigned> m_channelIds;
     float m_effectsVolume = 1.0f;

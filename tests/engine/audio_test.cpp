@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <filesystem>
 #include <string>
 
@@ -42,9 +44,21 @@ TEST(AudioDecoder, DecodesAacAndMp3ToStereoWav)
         EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
         double seconds = double(wav.size() - 44) / (44100 * 2 * 2);
         EXPECT_NEAR(seconds, 1.0, 0.1) << name;
+
+        // Streamed to a file, the same bytes, and the file left at its start.
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), &std::fclose);
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(decodeAudioToWavFile(makeTone(name), file.get())) << name;
+        EXPECT_EQ(std::ftell(file.get()), 0);
+        std::vector<std::uint8_t> written(wav.size() + 1);
+        written.resize(std::fread(written.data(), 1, written.size(), file.get()));
+        EXPECT_EQ(written, wav) << name;
     }
     std::vector<std::uint8_t> wav;
     EXPECT_FALSE(decodeAudioToWav("/nonexistent/tone.m4a", wav));
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), &std::fclose);
+    EXPECT_FALSE(decodeAudioToWavFile("/nonexistent/tone.m4a", file.get()));
+    EXPECT_FALSE(decodeAudioToWavFile(makeTone("tone.m4a"), nullptr));
 }
 
 TEST(AudioEngine, ForwardsToTheBackendWithVolumes)
@@ -74,9 +88,12 @@ TEST(AudioEngine, ForwardsToTheBackendWithVolumes)
 
 TEST(MixerAudioBackend, PlaysDecodedAndMixerFormatsOnTheDummyDevice)
 {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     MixerAudioBackend mixer;
     mixer.playMusic(makeTone("music.m4a"), true);
+    EXPECT_TRUE(mixer.isMusicPlaying()) << "decoded music";
     mixer.playMusic(makeTone("music.mp3"), false);
+    EXPECT_TRUE(mixer.isMusicPlaying());
     unsigned id = mixer.playEffect(makeTone("effect.m4a"), false, 7);
     EXPECT_EQ(id, 7u);
     mixer.pauseAllEffects();
