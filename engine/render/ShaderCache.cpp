@@ -30,12 +30,8 @@ const BuiltinProgram kBuiltins[] = {
 
 ShaderCache* ShaderCache::getInstance()
 {
-    if (!g_instance) {
+    if (!g_instance)
         g_instance.reset(new ShaderCache());
-        // Each program that fails has been logged; the others still serve.
-        if (!g_instance->loadDefaultShaders())
-            log("ShaderCache: some built-in programs are missing");
-    }
     return g_instance.get();
 }
 
@@ -45,25 +41,29 @@ ShaderCache::ShaderCache() = default;
 
 ShaderCache::~ShaderCache() = default;
 
-bool ShaderCache::loadDefaultShaders()
-{
-    bool ok = true;
-    for (const auto& builtin : kBuiltins) {
-        GLProgram* program = GLProgram::createWithSources(builtin.vertex, builtin.fragment);
-        if (!program) {
-            log("ShaderCache: built-in program %s failed", builtin.key);
-            ok = false;
-            continue;
-        }
-        m_programs[builtin.key] = program;
-    }
-    return ok;
-}
-
-GLProgram* ShaderCache::getProgram(const std::string& key) const
+GLProgram* ShaderCache::getProgram(const std::string& key)
 {
     auto found = m_programs.find(key);
-    return found == m_programs.end() ? nullptr : found->second.get();
+    if (found != m_programs.end())
+        return found->second.get();
+    // A built-in program is compiled when first asked for: the driver keeps
+    // about 2 MB for each, and a run uses only some of them.
+    for (const auto& builtin : kBuiltins) {
+        if (key != builtin.key)
+            continue;
+        if (m_failedBuiltins.count(key))
+            return nullptr;
+        GLProgram* program = GLProgram::createWithSources(builtin.vertex, builtin.fragment);
+        if (!program) {
+            // Logged once; asking again would compile again every frame.
+            log("ShaderCache: built-in program %s failed", builtin.key);
+            m_failedBuiltins.insert(key);
+            return nullptr;
+        }
+        m_programs[key] = program;
+        return program;
+    }
+    return nullptr;
 }
 
 void ShaderCache::addProgram(GLProgram* program, const std::string& key)

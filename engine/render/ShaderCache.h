@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace engine {
@@ -22,17 +23,17 @@ public:
     static constexpr const char* kPositionTextureColorAlphaTest = "PositionTextureColorAlphaTest";
     static constexpr const char* kPositionTextureA8Color = "PositionTextureA8Color";
 
-    // Loads the built-in programs on first use.
     static ShaderCache* getInstance();
     static void destroyInstance();
 
-    // Null for an unknown key.
-    GLProgram* getProgram(const std::string& key) const;
+    // Null for an unknown key or a built-in program that does not compile;
+    // built-in programs are compiled when first asked for.
+    GLProgram* getProgram(const std::string& key);
     // Retains the program, replacing (and releasing) one under the same key;
     // null removes the key.
     void addProgram(GLProgram* program, const std::string& key);
-    // Recompiles every cached program in place (the same objects, new GL
-    // handles) after the context was recreated; false when one failed.
+    // Recompiles every program compiled so far in place (the same objects, new
+    // GL handles) after the context was recreated; false when one failed.
     bool reloadDefaultShaders();
 
     ~ShaderCache();
@@ -41,9 +42,9 @@ public:
 
 private:
     ShaderCache();
-    [[nodiscard]] bool loadDefaultShaders();
 
     std::map<std::string, RefPtr<GLProgram>> m_programs;
+    std::set<std::string> m_failedBuiltins;
 };
 
 } // namespace engine
