@@ -8,6 +8,7 @@
 # runs past --until (seconds since the epoch, as `date +%s`). Targets run
 # --jobs at a time under nice; each one's log is DIR/fuzz-logs/NAME.log, and
 # its executions and CPU seconds are a line of DIR/fuzz-logs/summary.tsv.
+# FUZZ_RSS_LIMIT_MB sets libFuzzer's memory limit (2560 MB).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source_dir="$(cd "$here/../.." && pwd)"
@@ -30,6 +31,10 @@ while [ $# -gt 0 ]; do
     *) targets+=("$1"); shift ;;
   esac
 done
+# A long run's resident set can grow inside AddressSanitizer while the live
+# heap stays small (video_records: about 4 KB an execution with 24 MB live,
+# flat with malloc_context_size=0), so an hour may need more than the default.
+rss_limit="${FUZZ_RSS_LIMIT_MB:-2560}"
 # Stop at the first report; system-library leaks are suppressed.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:intercept_tls_get_addr=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
@@ -68,7 +73,7 @@ run_one() {
     for f in $pattern; do [ -f "$f" ] && cp "$f" "$staged/"; done
   done
   # Inputs stay small (the big seeds are cut) so that each run is quick.
-  local options=(-print_final_stats=1 -max_len=8192 -timeout=20 -rss_limit_mb=2560 -malloc_limit_mb=1024
+  local options=(-print_final_stats=1 -max_len=8192 -timeout=20 -rss_limit_mb="$rss_limit" -malloc_limit_mb=1024
                  -artifact_prefix="$build/fuzz-logs/$name-")
   local status=0
   if [ "$seconds" = 0 ]; then
