@@ -21,16 +21,8 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "walk ($mode): $*" >&2; exit 1; }
 
-: > "$work/server.log"
-"$devserver" --port 0 --settings "$src/res/settings.json" --video-dir "$videos" > "$work/server.log" 2>&1 &
-server=$!
-port=""
-for _ in $(seq 100); do
-  port=$(sed -n 's|.*listening on http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$work/server.log")
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || fail "the local server did not start: $(cat "$work/server.log")"
+source "$src/tools/devserver/start_local.sh"
+start_local_server "$work/server.log" --settings "$src/res/settings.json" --video-dir "$videos"
 
 # A fresh data root whose settings point at that server and film the portrait.
 new_home() {

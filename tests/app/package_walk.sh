@@ -14,17 +14,8 @@ trap cleanup EXIT
 fail() { echo "$walk_name: $*" >&2; exit 1; }
 
 "$src/tests/app/package/make_package.sh" "$tablegen" "$src/res/settings.json" "$src/res/decks" "$work/package" > /dev/null
-: > "$work/server.log"
-"$devserver" --port 0 --settings "$src/res/settings.json" --video-dir "$videos" --package-dir "$work/package" \
-  > "$work/server.log" 2>&1 &
-server=$!
-port=""
-for _ in $(seq 100); do
-  port=$(sed -n 's|.*listening on http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$work/server.log")
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || fail "the local server did not start: $(cat "$work/server.log")"
+source "$src/tools/devserver/start_local.sh"
+start_local_server "$work/server.log" --settings "$src/res/settings.json" --video-dir "$videos" --package-dir "$work/package"
 
 # A fresh data root whose settings point at that server; a picture given as
 # the argument is what the camera films.
