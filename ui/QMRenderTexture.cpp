@@ -34,7 +34,11 @@ bool hasExtension(const char* name)
 Texture2D* zeroedTexture(Texture2D::PixelFormat format, int wide, int high, const Size& contentSize)
 {
     std::vector<unsigned char> zeros(static_cast<std::size_t>(wide) * static_cast<std::size_t>(high) * 4, 0);
-    return Texture2D::createWithData(zeros.data(), format, wide, high, contentSize);
+    Texture2D* texture = Texture2D::createWithData(zeros.data(), format, wide, high, contentSize);
+    // It is drawn into: the zeros say nothing of what it will hold.
+    if (texture)
+        texture->forgetCoverage();
+    return texture;
 }
 
 } // namespace

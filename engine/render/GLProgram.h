@@ -62,6 +62,18 @@ public:
     const std::string& getErrorLog() const { return m_errorLog; }
     bool hasColorAttribute() const { return m_hasColorAttribute; }
     bool hasTexCoordAttribute() const { return m_hasTexCoordAttribute; }
+
+    // What the fragment shader makes of the texture and the vertex colour,
+    // for the built-in programs that drawing may reason about: an empty
+    // texel then leaves the pixel as it was under alpha blending, and an
+    // opaque one with an opaque colour replaces it.
+    enum class Fragment {
+        Custom,
+        TextureTimesColor,     // colour * texture
+        ColorWithTextureAlpha, // (colour.rgb, colour.a * texture.a)
+    };
+    Fragment getFragment() const { return m_fragment; }
+    void setFragment(Fragment fragment) { m_fragment = fragment; }
     // The standard slots this program reads, as GLStateCache vertex flags.
     unsigned getVertexAttribFlags() const;
 
@@ -138,6 +150,7 @@ private:
     unsigned m_program = 0;
     bool m_hasColorAttribute = false;
     bool m_hasTexCoordAttribute = false;
+    Fragment m_fragment = Fragment::Custom;
     int m_uniformPMatrix = -1;
     int m_uniformMVMatrix = -1;
     int m_uniformMVPMatrix = -1;

@@ -14,16 +14,19 @@ struct BuiltinProgram {
     const char* key;
     const char* vertex;
     const char* fragment;
+    GLProgram::Fragment kind = GLProgram::Fragment::Custom;
 };
 
 const BuiltinProgram kBuiltins[] = {
-    {ShaderCache::kPositionTextureColor, shaders::kPositionTextureColorVert, shaders::kPositionTextureColorFrag},
+    {ShaderCache::kPositionTextureColor, shaders::kPositionTextureColorVert, shaders::kPositionTextureColorFrag,
+     GLProgram::Fragment::TextureTimesColor},
     {ShaderCache::kPositionTexture, shaders::kPositionTextureVert, shaders::kPositionTextureFrag},
     {ShaderCache::kPositionColor, shaders::kPositionColorVert, shaders::kPositionColorFrag},
     {ShaderCache::kPositionUColor, shaders::kPositionUColorVert, shaders::kPositionUColorFrag},
     {ShaderCache::kPositionTextureColorAlphaTest, shaders::kPositionTextureColorVert,
      shaders::kPositionTextureColorAlphaTestFrag},
-    {ShaderCache::kPositionTextureA8Color, shaders::kPositionTextureColorVert, shaders::kPositionTextureA8ColorFrag},
+    {ShaderCache::kPositionTextureA8Color, shaders::kPositionTextureColorVert, shaders::kPositionTextureA8ColorFrag,
+     GLProgram::Fragment::ColorWithTextureAlpha},
 };
 
 } // namespace
@@ -60,6 +63,7 @@ GLProgram* ShaderCache::getProgram(const std::string& key)
             m_failedBuiltins.insert(key);
             return nullptr;
         }
+        program->setFragment(builtin.kind);
         m_programs[key] = program;
         return program;
     }

@@ -75,6 +75,46 @@ std::vector<unsigned char> convertPixels(const unsigned char* rgba, std::size_t 
     return out;
 }
 
+TextureCoverage coverageOf(const void* data, Texture2D::PixelFormat format, int wide, int high)
+{
+    using PF = Texture2D::PixelFormat;
+    using C = TextureCoverage;
+    if (!data)
+        return {};
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    const auto w = static_cast<std::size_t>(wide);
+    auto at = [&](int x, int y, std::size_t bytesPerTexel) {
+        return bytes + (static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x)) * bytesPerTexel;
+    };
+    switch (format) {
+    case PF::RGBA8888:
+        return C::build(wide, high, [&](int x, int y) -> std::uint8_t {
+            const unsigned char* p = at(x, y, 4);
+            return p[3] == 255 ? C::kOpaque : (p[0] | p[1] | p[2] | p[3]) == 0 ? C::kEmpty : C::kMixed;
+        });
+    case PF::RGBA4444:
+        return C::build(wide, high, [&](int x, int y) -> std::uint8_t {
+            std::uint16_t v = 0;
+            std::memcpy(&v, at(x, y, 2), 2);
+            return (v & 0xf) == 0xf ? C::kOpaque : v == 0 ? C::kEmpty : C::kMixed;
+        });
+    case PF::A8:
+        return C::build(wide, high, [&](int x, int y) -> std::uint8_t {
+            unsigned char a = *at(x, y, 1);
+            return a == 255 ? C::kOpaque : a == 0 ? C::kEmpty : C::kMixed;
+        });
+    case PF::AI88:
+        return C::build(wide, high, [&](int x, int y) -> std::uint8_t {
+            const unsigned char* p = at(x, y, 2);
+            return p[1] == 255 ? C::kOpaque : (p[0] | p[1]) == 0 ? C::kEmpty : C::kMixed;
+        });
+    case PF::RGB888:
+    case PF::RGB565:
+    case PF::I8: return C::build(wide, high, [](int, int) -> std::uint8_t { return C::kOpaque; });
+    }
+    return {};
+}
+
 float contentScaleFactor()
 {
     GLView* view = GLView::getCurrent();
@@ -198,8 +238,10 @@ bool Texture2D::upload(const void* data)
         log("Texture2D: upload of %dx%d failed (0x%x)", m_pixelsWide, m_pixelsHigh, error);
         GLStateCache::getInstance().deleteTexture(m_name);
         m_name = 0;
+        m_coverage = TextureCoverage();
         return false;
     }
+    m_coverage = coverageOf(data, m_format, m_pixelsWide, m_pixelsHigh);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/render/TextureCoverage.h"
 
 namespace engine {
 
@@ -65,6 +66,11 @@ public:
         return {static_cast<float>(m_pixelsWide), static_cast<float>(m_pixelsHigh)};
     }
     bool hasPremultipliedAlpha() const { return m_premultipliedAlpha; }
+    // Empty and opaque parts, from the pixels of the last upload.
+    const TextureCoverage& getCoverage() const { return m_coverage; }
+    // For a texture that becomes a render target: its pixels change on the
+    // GPU, out of sight.
+    void forgetCoverage() { m_coverage = TextureCoverage(); }
     void setPremultipliedAlpha(bool premultiplied) { m_premultipliedAlpha = premultiplied; }
 
     // Draw the whole texture with the position-texture program, blended
@@ -86,6 +92,7 @@ private:
     Size m_contentSize;
     bool m_premultipliedAlpha = false;
     TexParams m_params;
+    TextureCoverage m_coverage;
 };
 
 } // namespace engine

@@ -181,7 +181,9 @@ void ClippingNode::visit()
     stack.push(MatrixStack::Mode::ModelView);
     transform();
     ++s_stencilDepth;
+    QuadRenderer::getInstance().beginStencil();
     m_stencil->visit();
+    QuadRenderer::getInstance().endStencil();
     --s_stencilDepth;
     stack.pop(MatrixStack::Mode::ModelView);
     for (auto& [node, program] : savedPrograms) {

@@ -1,0 +1,154 @@
+// Leaving out empty parts of quads and blending only where it matters must
+// not change a pixel, and never applies to what a stencil draws.
+#include "scene_draw_support.h"
+
+#include "engine/render/QuadRenderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Sprite.h"
+#include "engine/text/LabelTTF.h"
+#include "engine/widgets/Scale9Sprite.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+using namespace engine;
+using rendertest::colorNear;
+using namespace scenedraw;
+
+namespace {
+
+// 60 x 60: empty but for a ring of half-opaque texels around an opaque
+// square, 12 texels in from every edge.
+Texture2D* ringTexture()
+{
+    std::vector<unsigned char> rgba = makePixels(60, 60, [](int x, int row) {
+        int edge = std::min({x, row, 59 - x, 59 - row});
+        if (edge < 12)
+            return kClear;
+        if (edge < 18)
+            return Color4B(40, 120, 200, 130);
+        return Color4B(250, 200, static_cast<std::uint8_t>((x * 7 + row * 3) % 256), 255);
+    });
+    // Premultiplied, as pictures from files are.
+    for (std::size_t i = 0; i < rgba.size(); i += 4)
+        for (int c = 0; c < 3; ++c)
+            rgba[i + c] = static_cast<unsigned char>(rgba[i + c] * rgba[i + 3] / 255);
+    Texture2D* texture = Texture2D::createWithData(rgba.data(), Texture2D::PixelFormat::RGBA8888, 60, 60, Size(60, 60));
+    if (texture)
+        texture->setPremultipliedAlpha(true);
+    return texture;
+}
+
+class CullingDrawTest : public SceneDrawTest {
+protected:
+    Scene* sampleScene()
+    {
+        Scene* scene = Scene::create();
+        scene->addChild(LayerColor::create(Color4B(30, 60, 90, 255)));
+        Texture2D* ring = ringTexture();
+        EXPECT_NE(ring, nullptr);
+        struct Placement {
+            Point position;
+            float scale, rotation;
+            bool flipX;
+            std::uint8_t opacity;
+        };
+        const Placement placements[] = {
+            {{100, 100}, 1, 0, false, 255},   {{260, 120}, 1.7f, 0, false, 255}, {{430, 140}, 2.3f, 30, true, 255},
+            {{600, 150}, 0.6f, 0, false, 200}, {{760, 300}, 1.3f, 95, false, 255}, {{300, 330}, 3, 0, true, 90},
+        };
+        for (const Placement& p : placements) {
+            Sprite* sprite = Sprite::createWithTexture(ring);
+            sprite->setPosition(p.position);
+            sprite->setScale(p.scale);
+            sprite->setRotation(p.rotation);
+            sprite->setFlipX(p.flipX);
+            sprite->setOpacity(p.opacity);
+            scene->addChild(sprite);
+        }
+        // Parts of the picture: empty, and opaque.
+        for (auto [rect, position] : {std::pair{Rect(0, 0, 6, 6), Point(60, 400)}, {Rect(25, 25, 13, 13), Point(120, 400)}}) {
+            Sprite* part = Sprite::createWithTexture(ring, rect);
+            part->setPosition(position);
+            part->setScale(4);
+            scene->addChild(part);
+        }
+        // A part of the picture turned in its atlas.
+        Sprite* turned = Sprite::createWithTexture(ring, Rect(5, 10, 40, 50), true);
+        turned->setPosition(Point(900, 120));
+        turned->setScale(2.5f);
+        scene->addChild(turned);
+        Scale9Sprite* frame = Scale9Sprite::createWithTexture(ring, Rect(0, 0, 60, 60), Rect(20, 20, 20, 20));
+        EXPECT_NE(frame, nullptr);
+        if (frame) {
+            frame->setPreferredSize(Size(400, 200));
+            frame->setPosition(Point(800, 480));
+            scene->addChild(frame);
+        }
+        LabelTTF* label = LabelTTF::create("文字 Ab", "Arial", 40, Size(300, 120), TextHAlignment::Center,
+                                           TextVAlignment::Center);
+        label->enableShadow(Size(3, -3), 0.6f, 2);
+        label->setPosition(Point(300, 520));
+        scene->addChild(label);
+        return scene;
+    }
+};
+
+TEST_F(CullingDrawTest, CulledFramesMatchWholeQuadsPixelForPixel)
+{
+    QuadRenderer& renderer = QuadRenderer::getInstance();
+    show(sampleScene());
+    renderer.resetCullCounts();
+    frame();
+    std::vector<unsigned char> culled = grab();
+    QuadRenderer::CullCounts counts = renderer.getCullCounts();
+    EXPECT_GT(counts.cut, 5u);
+    EXPECT_GT(counts.opaque, 0u);
+    EXPECT_GT(counts.skipped, 0u);
+
+    // Inside a stencil pass quads are drawn whole.
+    renderer.beginStencil();
+    renderer.resetCullCounts();
+    frame();
+    renderer.endStencil();
+    std::vector<unsigned char> whole = grab();
+    EXPECT_EQ(renderer.getCullCounts().cut + renderer.getCullCounts().skipped + renderer.getCullCounts().opaque, 0u);
+
+    ASSERT_EQ(culled.size(), whole.size());
+    int largest = 0;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < culled.size(); ++i) {
+        int d = std::abs(culled[i] - whole[i]);
+        largest = std::max(largest, d);
+        differing += d != 0;
+    }
+    // A cut quad's texture coordinates may round in their last bit.
+    EXPECT_LE(largest, 1);
+    EXPECT_LT(differing, culled.size() / 1000);
+}
+
+TEST_F(CullingDrawTest, StencilQuadsMaskWhollyWhateverTheyHold)
+{
+    // At threshold 1 a stencil sprite masks its whole quad, empty texels too.
+    Texture2D* ring = ringTexture();
+    ASSERT_NE(ring, nullptr);
+    Scene* scene = Scene::create();
+    Sprite* stencil = Sprite::createWithTexture(ring);
+    stencil->setPosition(Point(200, 200));
+    stencil->setScale(2);
+    ClippingNode* clip = ClippingNode::create(stencil);
+    clip->addChild(LayerColor::create(Color4B(0, 255, 0, 255)));
+    scene->addChild(clip);
+    show(scene);
+    grab();
+    EXPECT_TRUE(colorNear(at(200, 200), kGreen));
+    // 3 points in from the quad's corner, in its empty margin.
+    EXPECT_TRUE(colorNear(at(143, 143), kGreen));
+    EXPECT_TRUE(colorNear(at(257, 257), kGreen));
+    EXPECT_TRUE(colorNear(at(263, 200), kClear));
+}
+
+} // namespace
