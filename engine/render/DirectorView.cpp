@@ -4,6 +4,7 @@
 #include "engine/render/GL.h"
 #include "engine/render/GLView.h"
 #include "engine/render/MatrixStack.h"
+#include "engine/render/QuadRenderer.h"
 
 namespace engine {
 
@@ -38,8 +39,9 @@ void attachViewToDirector(GLView* view)
             glClearStencil(0);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
             MatrixStack::getInstance().setProjection(MatrixStack::Projection::Perspective, size);
+            QuadRenderer::getInstance().beginFrame();
         },
-        nullptr);
+        [] { QuadRenderer::getInstance().endFrame(); });
 }
 
 } // namespace engine

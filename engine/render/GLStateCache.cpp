@@ -2,6 +2,7 @@
 
 #include "engine/render/GL.h"
 #include "engine/render/GLProgram.h"
+#include "engine/render/QuadRenderer.h"
 
 namespace engine {
 
@@ -24,6 +25,8 @@ void GLStateCache::invalidate()
 
 void GLStateCache::useProgram(GLuint program)
 {
+    // Held quads are drawn in the state they were given.
+    QuadRenderer::getInstance().flush();
     if (program == m_program)
         return;
     m_program = program;
@@ -32,6 +35,7 @@ void GLStateCache::useProgram(GLuint program)
 
 void GLStateCache::deleteProgram(GLuint program)
 {
+    QuadRenderer::getInstance().flush();
     if (program == m_program)
         m_program = kUnknown;
     glDeleteProgram(program);
@@ -39,6 +43,7 @@ void GLStateCache::deleteProgram(GLuint program)
 
 void GLStateCache::setBlendFunc(GLenum source, GLenum destination)
 {
+    QuadRenderer::getInstance().flush();
     bool off = source == GL_ONE && destination == GL_ZERO;
     if (off) {
         if (m_blendEnabled != 0) {
@@ -60,6 +65,7 @@ void GLStateCache::setBlendFunc(GLenum source, GLenum destination)
 
 void GLStateCache::bindTexture2DN(unsigned unit, GLuint texture)
 {
+    QuadRenderer::getInstance().flush();
     if (unit >= kMaxTextureUnits)
         return;
     if (m_textures[unit] == texture)
@@ -74,6 +80,7 @@ void GLStateCache::bindTexture2DN(unsigned unit, GLuint texture)
 
 void GLStateCache::deleteTexture(GLuint texture)
 {
+    QuadRenderer::getInstance().flush();
     if (texture == 0)
         return;
     for (auto& bound : m_textures)
@@ -84,6 +91,7 @@ void GLStateCache::deleteTexture(GLuint texture)
 
 void GLStateCache::enableVertexAttribs(unsigned flags)
 {
+    QuadRenderer::getInstance().flush();
     static const struct {
         unsigned flag;
         GLuint slot;

@@ -1,5 +1,7 @@
 #include "engine/render/GLView.h"
 
+#include "engine/render/QuadRenderer.h"
+
 #include "engine/platform/Log.h"
 #include "engine/render/GL.h"
 #include "engine/render/GLStateCache.h"
@@ -132,6 +134,7 @@ void GLView::swapBuffers()
 {
     if (!m_backend)
         return;
+    QuadRenderer::getInstance().flush();
     m_backend->swapBuffers();
     VertexStream::getInstance().frameEnded();
 }
@@ -169,6 +172,7 @@ void GLView::setContentScaleFactor(float factor)
 
 void GLView::setViewPortInPoints(float x, float y, float width, float height)
 {
+    QuadRenderer::getInstance().flush();
     if (!m_renderTargets.empty()) {
         float s = m_renderTargets.back();
         glViewport(static_cast<GLint>(x * s), static_cast<GLint>(y * s), static_cast<GLsizei>(width * s),
@@ -209,7 +213,12 @@ Rect GLView::getScissorRect() const
                 static_cast<float>(box[2]) / m_scaleX, static_cast<float>(box[3]) / m_scaleY);
 }
 
-void GLView::pushRenderTarget(float pixelsPerPoint) { m_renderTargets.push_back(pixelsPerPoint); }
+void GLView::pushRenderTarget(float pixelsPerPoint)
+{
+    // What the window's frame holds back is drawn before another target binds.
+    QuadRenderer::getInstance().flush();
+    m_renderTargets.push_back(pixelsPerPoint);
+}
 
 void GLView::popRenderTarget()
 {
@@ -221,6 +230,7 @@ bool GLView::readPixels(std::vector<unsigned char>& rgba) const
 {
     if (!m_backend)
         return false;
+    QuadRenderer::getInstance().flush();
     int width = static_cast<int>(m_frameSize.width);
     int height = static_cast<int>(m_frameSize.height);
     std::size_t rowBytes = static_cast<std::size_t>(width) * 4;

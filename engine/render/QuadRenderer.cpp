@@ -3,6 +3,7 @@
 #include "engine/render/GL.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLStateCache.h"
+#include "engine/render/MatrixStack.h"
 #include "engine/render/QuadCulling.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/VertexStream.h"
@@ -25,7 +26,140 @@ constexpr unsigned kOne = 1;
 constexpr unsigned kSrcAlpha = 0x0302;
 constexpr unsigned kOneMinusSrcAlpha = 0x0303;
 
+// Depths step down from the far plane by this much a held draw: a 24-bit
+// depth buffer keeps 2^20 steps apart.
+constexpr float kDepthStep = 2.0f / (1 << 20);
+constexpr unsigned kMaxDepthIndex = (1 << 20) - 2;
+
+int boundFramebuffer()
+{
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    return framebuffer;
+}
+
+void applyScissor(bool enabled, const int* box)
+{
+    if (enabled) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(box[0], box[1], box[2], box[3]);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+}
+
 } // namespace
+
+void QuadRenderer::beginFrame()
+{
+    flush();
+    m_inFrame = true;
+    m_windowFramebuffer = boundFramebuffer();
+    glGetIntegerv(GL_VIEWPORT, m_windowViewport);
+    m_depthIndex = 0;
+}
+
+void QuadRenderer::endFrame()
+{
+    flush();
+    m_inFrame = false;
+}
+
+bool QuadRenderer::mayHold(const GLProgram& program, const V3F_C4B_T2F_Quad* quads, std::size_t count) const
+{
+    // Only the window's own frame, only programs whose one uniform is the
+    // matrix, and only while nothing else holds the stencil.
+    if (!m_inFrame || m_stencilDepth > 0 || m_depthIndex >= kMaxDepthIndex
+        || program.getFragment() == GLProgram::Fragment::Custom || program.getMVPMatrixLocation() < 0
+        || boundFramebuffer() != m_windowFramebuffer)
+        return false;
+    GLboolean stencil = glIsEnabled(GL_STENCIL_TEST);
+    if (stencil)
+        return false;
+    // A held draw replaces the depth of its vertices; a vertex beyond the
+    // near or far plane would then no longer be clipped.
+    const Mat4 mvp = MatrixStack::getInstance().getMVP();
+    for (std::size_t i = 0; i < count; ++i)
+        for (const V3F_C4B_T2F* v : {&quads[i].tl, &quads[i].bl, &quads[i].tr, &quads[i].br}) {
+            const float* m = mvp.m;
+            float x = v->vertices.x, y = v->vertices.y, z = v->vertices.z;
+            float clipZ = m[2] * x + m[6] * y + m[10] * z + m[14];
+            float clipW = m[3] * x + m[7] * y + m[11] * z + m[15];
+            if (!(clipW > 0 && clipZ > -clipW && clipZ < clipW))
+                return false;
+        }
+    return true;
+}
+
+void QuadRenderer::hold(const V3F_C4B_T2F_Quad* quads, std::size_t count, GLProgram* program, Texture2D* texture,
+                        BlendFunc blend, bool opaque)
+{
+    Held held;
+    held.program = program;
+    held.texture = texture;
+    held.blend = blend;
+    held.opaque = opaque;
+    held.mvp = MatrixStack::getInstance().getMVP();
+    // Clip depth = depth * w: after the divide every vertex lies at depth.
+    float depth = 1.0f - static_cast<float>(++m_depthIndex) * kDepthStep;
+    for (int column = 0; column < 4; ++column)
+        held.mvp.m[column * 4 + 2] = depth * held.mvp.m[column * 4 + 3];
+    held.scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    glGetIntegerv(GL_SCISSOR_BOX, held.scissorBox);
+    ++m_counts.held;
+    held.first = m_heldQuads.size();
+    held.count = count;
+    m_heldQuads.insert(m_heldQuads.end(), quads, quads + count);
+    m_held.push_back(std::move(held));
+}
+
+void QuadRenderer::flush()
+{
+    if (m_held.empty() || m_flushing)
+        return;
+    m_flushing = true;
+    // Held quads belong to the window's frame, whatever is bound now.
+    GLint framebuffer = boundFramebuffer(), viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const bool away = framebuffer != m_windowFramebuffer;
+    if (away) {
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(m_windowFramebuffer));
+        glViewport(m_windowViewport[0], m_windowViewport[1], m_windowViewport[2], m_windowViewport[3]);
+    }
+    GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    GLint scissorBox[4] = {};
+    glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    for (std::size_t i = m_held.size(); i-- > 0;)
+        if (m_held[i].opaque)
+            drawHeld(i);
+    glDepthMask(GL_FALSE);
+    for (std::size_t i = 0; i < m_held.size(); ++i)
+        if (!m_held[i].opaque)
+            drawHeld(i);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+    applyScissor(scissor == GL_TRUE, scissorBox);
+    if (away) {
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    }
+    m_held.clear();
+    m_heldQuads.clear();
+    m_flushing = false;
+}
+
+void QuadRenderer::drawHeld(std::size_t index)
+{
+    const Held& held = m_held[index];
+    applyScissor(held.scissor, held.scissorBox);
+    GLProgram* program = held.program.get();
+    program->use();
+    program->setUniformMatrix4fv(program->getMVPMatrixLocation(), held.mvp.m, 1);
+    issue(&m_heldQuads[held.first], held.count, program, held.texture.get(), held.blend, false);
+}
 
 bool QuadRenderer::mayCull(const GLProgram& program, const Texture2D* texture, BlendFunc blend) const
 {
@@ -52,39 +186,49 @@ void QuadRenderer::drawQuads(const V3F_C4B_T2F_Quad* quads, std::size_t count, G
 {
     if (!quads || count == 0 || !program || !program->getProgram())
         return;
+    const bool holding = mayHold(*program, quads, count);
+    if (!holding)
+        flush();
+    auto draw = [&](const V3F_C4B_T2F_Quad* run, std::size_t n, bool opaque) {
+        BlendFunc runBlend = opaque ? BlendFunc::DISABLE : blend;
+        if (holding)
+            hold(run, n, program, texture, runBlend, opaque);
+        else
+            issue(run, n, program, texture, runBlend);
+    };
     if (!mayCull(*program, texture, blend)) {
-        issue(quads, count, program, texture, blend);
+        draw(quads, count, false);
         return;
     }
     m_planned.assign(quads, quads + count);
-    std::vector<QuadFate>& fates = m_fates;
-    fates.resize(count);
+    m_fates.resize(count);
     const auto wide = static_cast<float>(texture->getPixelsWide());
     const auto high = static_cast<float>(texture->getPixelsHigh());
     for (std::size_t i = 0; i < count; ++i) {
-        fates[i] = planQuad(m_planned[i], texture->getCoverage(), wide, high);
-        m_counts.skipped += fates[i] == QuadFate::Skip;
-        m_counts.opaque += fates[i] == QuadFate::Opaque;
-        m_counts.cut += fates[i] != QuadFate::Skip && std::memcmp(&m_planned[i], &quads[i], sizeof(quads[i])) != 0;
+        QuadFate fate = planQuad(m_planned[i], texture->getCoverage(), wide, high);
+        m_fates[i] = fate;
+        m_counts.skipped += fate == QuadFate::Skip;
+        m_counts.opaque += fate == QuadFate::Opaque;
+        m_counts.cut += fate != QuadFate::Skip && std::memcmp(&m_planned[i], &quads[i], sizeof(quads[i])) != 0;
     }
     // Runs of quads drawn alike, in their order.
     for (std::size_t first = 0; first < count;) {
         std::size_t end = first + 1;
-        while (end < count && fates[end] == fates[first])
+        while (end < count && m_fates[end] == m_fates[first])
             ++end;
-        if (fates[first] != QuadFate::Skip)
-            issue(&m_planned[first], end - first, program, texture,
-                  fates[first] == QuadFate::Opaque ? BlendFunc::DISABLE : blend);
+        if (m_fates[first] != QuadFate::Skip)
+            draw(&m_planned[first], end - first, m_fates[first] == QuadFate::Opaque);
         first = end;
     }
 }
 
 void QuadRenderer::issue(const V3F_C4B_T2F_Quad* quads, std::size_t count, GLProgram* program, Texture2D* texture,
-                         BlendFunc blend)
+                         BlendFunc blend, bool matricesFromStack)
 {
     GLStateCache& state = GLStateCache::getInstance();
     program->use();
-    program->setUniformsForBuiltins();
+    if (matricesFromStack)
+        program->setUniformsForBuiltins();
     state.setBlendFunc(blend);
     state.bindTexture2D(texture ? texture->getName() : 0);
     state.enableVertexAttribs(program->getVertexAttribFlags());

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "engine/base/Color.h"
+#include "engine/base/Mat4.h"
+#include "engine/render/GLProgram.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/VertexTypes.h"
 
 #include <cstddef>
@@ -8,8 +11,6 @@
 
 namespace engine {
 
-class GLProgram;
-class Texture2D;
 enum class QuadFate;
 
 // Draws textured, coloured quads, streamed through VertexStream: what
@@ -31,9 +32,22 @@ public:
     void beginStencil() { ++m_stencilDepth; }
     void endStencil() { --m_stencilDepth; }
 
-    // Quads left out, cut down and drawn unblended since the last reset.
+    // Within a frame on the window, quads of the built-in texture programs
+    // are held back and drawn when something else draws or the frame is
+    // read or shown: the opaque ones first, nearest first, with depths by
+    // their order, and then the blended ones in order, tested against those
+    // depths. Pixels that a later opaque quad covers are then never shaded,
+    // and every pixel comes out as drawn in order. The frame's drawing starts
+    // with beginFrame() once depth is cleared; flush() draws what is held,
+    // and is called by whatever else touches GL state or pixels.
+    void beginFrame();
+    void endFrame();
+    void flush();
+
+    // Quads left out, cut down and drawn unblended, and draws held back,
+    // since the last reset.
     struct CullCounts {
-        std::size_t skipped = 0, cut = 0, opaque = 0;
+        std::size_t skipped = 0, cut = 0, opaque = 0, held = 0;
     };
     const CullCounts& getCullCounts() const { return m_counts; }
     void resetCullCounts() { m_counts = {}; }
@@ -45,13 +59,35 @@ public:
 private:
     QuadRenderer() = default;
     void issue(const V3F_C4B_T2F_Quad* quads, std::size_t count, GLProgram* program, Texture2D* texture,
-               BlendFunc blend);
+               BlendFunc blend, bool matricesFromStack = true);
     bool mayCull(const GLProgram& program, const Texture2D* texture, BlendFunc blend) const;
+    bool mayHold(const GLProgram& program, const V3F_C4B_T2F_Quad* quads, std::size_t count) const;
+    void hold(const V3F_C4B_T2F_Quad* quads, std::size_t count, GLProgram* program, Texture2D* texture,
+              BlendFunc blend, bool opaque);
+    void drawHeld(std::size_t index);
+
+    struct Held {
+        RefPtr<GLProgram> program;
+        RefPtr<Texture2D> texture;
+        BlendFunc blend;
+        bool opaque = false;
+        Mat4 mvp; // with the depth of its place in the frame
+        bool scissor = false;
+        int scissorBox[4] = {};
+        std::size_t first = 0, count = 0;
+    };
 
     int m_stencilDepth = 0;
     CullCounts m_counts;
     std::vector<V3F_C4B_T2F_Quad> m_planned;
     std::vector<QuadFate> m_fates;
+    std::vector<Held> m_held;
+    std::vector<V3F_C4B_T2F_Quad> m_heldQuads;
+    bool m_inFrame = false;
+    bool m_flushing = false;
+    int m_windowFramebuffer = 0;
+    int m_windowViewport[4] = {};
+    unsigned m_depthIndex = 0;
 };
 
 } // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/render/GLStateCache.h"
 #include "engine/render/GLView.h"
 #include "engine/render/Image.h"
+#include "engine/render/QuadRenderer.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/VertexStream.h"
 
@@ -220,6 +221,7 @@ bool Texture2D::reloadWithImage(Image* image)
 
 bool Texture2D::upload(const void* data)
 {
+    QuadRenderer::getInstance().flush();
     // Drain older errors so that the check below sees only this upload's.
     while (glGetError() != GL_NO_ERROR) {
     }
@@ -247,6 +249,8 @@ bool Texture2D::upload(const void* data)
 
 void Texture2D::applyTexParameters()
 {
+    // Held quads sample with the parameters they were drawn with.
+    QuadRenderer::getInstance().flush();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(m_params.minFilter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(m_params.magFilter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(m_params.wrapS));

@@ -138,6 +138,8 @@ void ClippingNode::visit()
         return;
     }
 
+    // The stencil's GL calls below come after whatever was drawn before.
+    QuadRenderer::getInstance().flush();
     ++s_layer;
     const GLuint layerBit = 1u << s_layer;
     const GLuint lowerBits = layerBit - 1;

@@ -1,5 +1,6 @@
-// Leaving out empty parts of quads and blending only where it matters must
-// not change a pixel, and never applies to what a stencil draws.
+// Leaving out empty parts of quads, blending only where it matters and
+// drawing opaque quads first must not change a pixel, and none of it applies
+// to what a stencil draws.
 #include "scene_draw_support.h"
 
 #include "engine/render/QuadRenderer.h"
@@ -9,6 +10,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/text/LabelTTF.h"
 #include "engine/widgets/Scale9Sprite.h"
+#include "engine/widgets/ScrollView.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -88,6 +90,43 @@ protected:
             frame->setPosition(Point(800, 480));
             scene->addChild(frame);
         }
+        // Opaque pictures over earlier ones, a colour layer between them (it
+        // draws at once), a clipping node and a scrolled view (a scissor).
+        Sprite* cover = Sprite::createWithTexture(ring, Rect(25, 25, 13, 13));
+        cover->setPosition(Point(270, 120));
+        cover->setScale(5);
+        scene->addChild(cover);
+        LayerColor* wash = LayerColor::create(Color4B(255, 0, 0, 90), 300, 160);
+        wash->setPosition(Point(380, 60));
+        scene->addChild(wash);
+        Sprite* over = Sprite::createWithTexture(ring, Rect(25, 25, 13, 13));
+        over->setPosition(Point(450, 130));
+        over->setScale(4);
+        scene->addChild(over);
+        Sprite* clipped = Sprite::createWithTexture(ring);
+        clipped->setScale(3);
+        ClippingNode* clip = ClippingNode::create(Sprite::createWithTexture(ring, Rect(20, 20, 20, 20)));
+        clip->setPosition(Point(620, 420));
+        clip->addChild(clipped);
+        scene->addChild(clip);
+        Sprite* afterClip = Sprite::createWithTexture(ring, Rect(25, 25, 13, 13));
+        afterClip->setPosition(Point(640, 430));
+        afterClip->setScale(2);
+        scene->addChild(afterClip);
+        ScrollView* view = ScrollView::create(Size(150, 90));
+        view->setPosition(Point(950, 250));
+        Sprite* scrolled = Sprite::createWithTexture(ring);
+        scrolled->setPosition(Point(60, 40));
+        scrolled->setScale(2.5f);
+        view->getContainer()->addChild(scrolled);
+        Sprite* scrolledCover = Sprite::createWithTexture(ring, Rect(25, 25, 13, 13));
+        scrolledCover->setPosition(Point(130, 60));
+        scrolledCover->setScale(4);
+        view->getContainer()->addChild(scrolledCover);
+        scene->addChild(view);
+        Sprite* overView = Sprite::createWithTexture(ring);
+        overView->setPosition(Point(1090, 330));
+        scene->addChild(overView);
         LabelTTF* label = LabelTTF::create("文字 Ab", "Arial", 40, Size(300, 120), TextHAlignment::Center,
                                            TextVAlignment::Center);
         label->enableShadow(Size(3, -3), 0.6f, 2);
@@ -108,6 +147,7 @@ TEST_F(CullingDrawTest, CulledFramesMatchWholeQuadsPixelForPixel)
     EXPECT_GT(counts.cut, 5u);
     EXPECT_GT(counts.opaque, 0u);
     EXPECT_GT(counts.skipped, 0u);
+    EXPECT_GT(counts.held, 10u);
 
     // Inside a stencil pass quads are drawn whole.
     renderer.beginStencil();
@@ -115,7 +155,8 @@ TEST_F(CullingDrawTest, CulledFramesMatchWholeQuadsPixelForPixel)
     frame();
     renderer.endStencil();
     std::vector<unsigned char> whole = grab();
-    EXPECT_EQ(renderer.getCullCounts().cut + renderer.getCullCounts().skipped + renderer.getCullCounts().opaque, 0u);
+    const QuadRenderer::CullCounts& none = renderer.getCullCounts();
+    EXPECT_EQ(none.cut + none.skipped + none.opaque + none.held, 0u);
 
     ASSERT_EQ(culled.size(), whole.size());
     int largest = 0;
