@@ -67,23 +67,39 @@ V3F_C4B_T2F at(const V3F_C4B_T2F_Quad& q, float s, float t)
 
 // Cuts the quad to the texel rectangle keep (inside its own); false when
 // the quad's texture does not run along its sides.
-bool cut(V3F_C4B_T2F_Quad& q, const Rect& keep, float wide, float high)
+// How the texture runs along the quad's sides: u along tl -> tr and v along
+// tl -> bl, or (a frame turned in its atlas) v along tl -> tr and u down.
+enum class Axes { Across, Turned, Neither };
+
+Axes axesOf(const V3F_C4B_T2F_Quad& q, float wide, float high)
 {
     Uv tl = texel(q.tl.texCoords, wide, high), tr = texel(q.tr.texCoords, wide, high);
     Uv bl = texel(q.bl.texCoords, wide, high);
     const float tolerance = 1e-3f;
-    float s0 = 0, s1 = 1, t0 = 0, t1 = 1;
     if (near(tr.v, tl.v, tolerance) && near(bl.u, tl.u, tolerance) && !near(tr.u, tl.u, tolerance)
-        && !near(bl.v, tl.v, tolerance)) {
+        && !near(bl.v, tl.v, tolerance))
+        return Axes::Across;
+    if (near(tr.u, tl.u, tolerance) && near(bl.v, tl.v, tolerance) && !near(tr.v, tl.v, tolerance)
+        && !near(bl.u, tl.u, tolerance))
+        return Axes::Turned;
+    return Axes::Neither;
+}
+
+bool cut(V3F_C4B_T2F_Quad& q, const Rect& keep, float wide, float high)
+{
+    Uv tl = texel(q.tl.texCoords, wide, high), tr = texel(q.tr.texCoords, wide, high);
+    Uv bl = texel(q.bl.texCoords, wide, high);
+    float s0 = 0, s1 = 1, t0 = 0, t1 = 1;
+    switch (axesOf(q, wide, high)) {
+    case Axes::Across:
         sideRange(tl.u, tr.u, keep.getMinX(), keep.getMaxX(), s0, s1);
         sideRange(tl.v, bl.v, keep.getMinY(), keep.getMaxY(), t0, t1);
-    } else if (near(tr.u, tl.u, tolerance) && near(bl.v, tl.v, tolerance) && !near(tr.v, tl.v, tolerance)
-               && !near(bl.u, tl.u, tolerance)) {
-        // A frame turned in its atlas: u runs down the quad, v across.
+        break;
+    case Axes::Turned:
         sideRange(tl.v, tr.v, keep.getMinY(), keep.getMaxY(), s0, s1);
         sideRange(tl.u, bl.u, keep.getMinX(), keep.getMaxX(), t0, t1);
-    } else {
-        return false;
+        break;
+    case Axes::Neither: return false;
     }
     if (s0 == 0 && s1 == 1 && t0 == 0 && t1 == 1)
         return true;
@@ -121,6 +137,42 @@ QuadFate planQuad(V3F_C4B_T2F_Quad& quad, const TextureCoverage& coverage, float
             bounds = texelBounds(quad, texelsWide, texelsHigh);
     }
     return opaqueColour(quad) && coverage.isOpaque(bounds) ? QuadFate::Opaque : QuadFate::Blend;
+}
+
+std::size_t splitOpaqueRows(const V3F_C4B_T2F_Quad& quad, const TextureCoverage& coverage, float texelsWide,
+                            float texelsHigh, QuadPiece (&pieces)[3])
+{
+    // Narrower bands would cost more in edges than they save.
+    constexpr float kMinRows = 8;
+    if (!coverage.isKnown() || !opaqueColour(quad) || !oneColour(quad) || !isParallelogram(quad))
+        return 0;
+    const Axes axes = axesOf(quad, texelsWide, texelsHigh);
+    if (axes == Axes::Neither)
+        return 0;
+    Rect bounds = texelBounds(quad, texelsWide, texelsHigh);
+    float top = 0, bottom = 0;
+    if (!coverage.opaqueRows(bounds, top, bottom) || bottom - top < kMinRows)
+        return 0;
+    // The band's place along the side the texture's rows run down.
+    Uv tl = texel(quad.tl.texCoords, texelsWide, texelsHigh);
+    Uv far = texel(axes == Axes::Across ? quad.bl.texCoords : quad.tr.texCoords, texelsWide, texelsHigh);
+    float from = 0, to = 0;
+    sideRange(tl.v, far.v, top, bottom, from, to);
+    const float cuts[] = {0, from, to, 1};
+    const QuadFate fates[] = {QuadFate::Blend, QuadFate::Opaque, QuadFate::Blend};
+    std::size_t count = 0;
+    for (int k = 0; k < 3; ++k) {
+        float a = cuts[k], b = cuts[k + 1];
+        if (b <= a)
+            continue;
+        V3F_C4B_T2F_Quad& piece = pieces[count].quad;
+        if (axes == Axes::Across)
+            piece = {at(quad, 0, a), at(quad, 0, b), at(quad, 1, a), at(quad, 1, b)};
+        else
+            piece = {at(quad, a, 0), at(quad, a, 1), at(quad, b, 0), at(quad, b, 1)};
+        pieces[count++].fate = fates[k];
+    }
+    return count;
 }
 
 } // namespace engine

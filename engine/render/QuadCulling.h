@@ -2,6 +2,8 @@
 
 #include "engine/render/VertexTypes.h"
 
+#include <cstddef>
+
 namespace engine {
 
 class TextureCoverage;
@@ -16,5 +18,16 @@ enum class QuadFate { Skip, Blend, Opaque };
 // quad is a parallelogram in one colour whose texture runs along its sides,
 // so that each pixel left keeps the texture coordinate it had.
 QuadFate planQuad(V3F_C4B_T2F_Quad& quad, const TextureCoverage& coverage, float texelsWide, float texelsHigh);
+
+// A blended quad in an opaque colour split across its texture's rows into
+// the part above a band of rows where it reads only opaque texels, the band
+// (to be drawn unblended) and the part below; the parts share their edges
+// exactly. Returns how many pieces (0: no band worth drawing apart).
+struct QuadPiece {
+    V3F_C4B_T2F_Quad quad;
+    QuadFate fate;
+};
+std::size_t splitOpaqueRows(const V3F_C4B_T2F_Quad& quad, const TextureCoverage& coverage, float texelsWide,
+                            float texelsHigh, QuadPiece (&pieces)[3]);
 
 } // namespace engine

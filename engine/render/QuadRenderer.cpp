@@ -100,6 +100,20 @@ void QuadRenderer::hold(const V3F_C4B_T2F_Quad* quads, std::size_t count, GLProg
     held.blend = blend;
     held.opaque = opaque;
     held.mvp = MatrixStack::getInstance().getMVP();
+    held.left = held.bottom = 1e30f;
+    held.right = held.top = -1e30f;
+    const float* m = held.mvp.m;
+    for (std::size_t i = 0; i < count; ++i)
+        for (const V3F_C4B_T2F* v : {&quads[i].tl, &quads[i].bl, &quads[i].tr, &quads[i].br}) {
+            float x = v->vertices.x, y = v->vertices.y, z = v->vertices.z;
+            float w = m[3] * x + m[7] * y + m[11] * z + m[15];
+            float nx = (m[0] * x + m[4] * y + m[8] * z + m[12]) / w;
+            float ny = (m[1] * x + m[5] * y + m[9] * z + m[13]) / w;
+            held.left = std::min(held.left, nx);
+            held.right = std::max(held.right, nx);
+            held.bottom = std::min(held.bottom, ny);
+            held.top = std::max(held.top, ny);
+        }
     // Clip depth = depth * w: after the divide every vertex lies at depth.
     float depth = 1.0f - static_cast<float>(++m_depthIndex) * kDepthStep;
     for (int column = 0; column < 4; ++column)
@@ -129,17 +143,38 @@ void QuadRenderer::flush()
     GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
     GLint scissorBox[4] = {};
     glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
-    glEnable(GL_DEPTH_TEST);
+    // Depth is tested only under a later opaque draw, and an opaque draw
+    // writes it only over an earlier one: elsewhere it costs for nothing.
+    const std::size_t n = m_held.size();
+    m_hidden.assign(n, 0);
+    m_hides.assign(n, 0);
+    for (std::size_t j = 0; j < n; ++j)
+        if (m_held[j].opaque)
+            for (std::size_t i = 0; i < j; ++i)
+                if (overlap(m_held[i], m_held[j]))
+                    m_hidden[i] = m_hides[j] = 1;
+    auto depthState = [](bool test, bool write) {
+        if (!test && !write) {
+            glDisable(GL_DEPTH_TEST);
+            return;
+        }
+        glEnable(GL_DEPTH_TEST);
+        // Without the test GL writes no depth: "always" passes and writes.
+        glDepthFunc(test ? GL_LESS : GL_ALWAYS);
+        glDepthMask(write ? GL_TRUE : GL_FALSE);
+    };
+    for (std::size_t i = n; i-- > 0;)
+        if (m_held[i].opaque) {
+            depthState(m_hidden[i], m_hides[i]);
+            drawHeld(i);
+        }
+    for (std::size_t i = 0; i < n; ++i)
+        if (!m_held[i].opaque) {
+            depthState(m_hidden[i], false);
+            drawHeld(i);
+        }
+    glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
-    for (std::size_t i = m_held.size(); i-- > 0;)
-        if (m_held[i].opaque)
-            drawHeld(i);
-    glDepthMask(GL_FALSE);
-    for (std::size_t i = 0; i < m_held.size(); ++i)
-        if (!m_held[i].opaque)
-            drawHeld(i);
-    glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
     applyScissor(scissor == GL_TRUE, scissorBox);
     if (away) {
@@ -149,6 +184,11 @@ void QuadRenderer::flush()
     m_held.clear();
     m_heldQuads.clear();
     m_flushing = false;
+}
+
+bool QuadRenderer::overlap(const Held& a, const Held& b)
+{
+    return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
 }
 
 void QuadRenderer::drawHeld(std::size_t index)
@@ -200,21 +240,33 @@ void QuadRenderer::drawQuads(const V3F_C4B_T2F_Quad* quads, std::size_t count, G
         draw(quads, count, false);
         return;
     }
-    m_planned.assign(quads, quads + count);
-    m_fates.resize(count);
+    m_planned.clear();
+    m_fates.clear();
+    const TextureCoverage& coverage = texture->getCoverage();
     const auto wide = static_cast<float>(texture->getPixelsWide());
     const auto high = static_cast<float>(texture->getPixelsHigh());
     for (std::size_t i = 0; i < count; ++i) {
-        QuadFate fate = planQuad(m_planned[i], texture->getCoverage(), wide, high);
-        m_fates[i] = fate;
+        V3F_C4B_T2F_Quad quad = quads[i];
+        QuadFate fate = planQuad(quad, coverage, wide, high);
         m_counts.skipped += fate == QuadFate::Skip;
-        m_counts.opaque += fate == QuadFate::Opaque;
-        m_counts.cut += fate != QuadFate::Skip && std::memcmp(&m_planned[i], &quads[i], sizeof(quads[i])) != 0;
+        m_counts.cut += fate != QuadFate::Skip && std::memcmp(&quad, &quads[i], sizeof(quad)) != 0;
+        QuadPiece pieces[3];
+        std::size_t n = fate == QuadFate::Blend ? splitOpaqueRows(quad, coverage, wide, high, pieces) : 0;
+        m_counts.split += n > 0;
+        if (n == 0) {
+            pieces[0] = {quad, fate};
+            n = 1;
+        }
+        for (std::size_t k = 0; k < n; ++k) {
+            m_planned.push_back(pieces[k].quad);
+            m_fates.push_back(pieces[k].fate);
+            m_counts.opaque += pieces[k].fate == QuadFate::Opaque;
+        }
     }
     // Runs of quads drawn alike, in their order.
-    for (std::size_t first = 0; first < count;) {
+    for (std::size_t first = 0, total = m_planned.size(); first < total;) {
         std::size_t end = first + 1;
-        while (end < count && m_fates[end] == m_fates[first])
+        while (end < total && m_fates[end] == m_fates[first])
             ++end;
         if (m_fates[first] != QuadFate::Skip)
             draw(&m_planned[first], end - first, m_fates[first] == QuadFate::Opaque);

@@ -44,10 +44,10 @@ public:
     void endFrame();
     void flush();
 
-    // Quads left out, cut down and drawn unblended, and draws held back,
-    // since the last reset.
+    // Quads left out, cut down, drawn unblended and split into blended and
+    // unblended parts, and draws held back, since the last reset.
     struct CullCounts {
-        std::size_t skipped = 0, cut = 0, opaque = 0, held = 0;
+        std::size_t skipped = 0, cut = 0, opaque = 0, split = 0, held = 0;
     };
     const CullCounts& getCullCounts() const { return m_counts; }
     void resetCullCounts() { m_counts = {}; }
@@ -72,10 +72,12 @@ private:
         BlendFunc blend;
         bool opaque = false;
         Mat4 mvp; // with the depth of its place in the frame
+        float left = 0, bottom = 0, right = 0, top = 0; // in normalised device coordinates
         bool scissor = false;
         int scissorBox[4] = {};
         std::size_t first = 0, count = 0;
     };
+    static bool overlap(const Held& a, const Held& b);
 
     int m_stencilDepth = 0;
     CullCounts m_counts;
@@ -83,6 +85,7 @@ private:
     std::vector<QuadFate> m_fates;
     std::vector<Held> m_held;
     std::vector<V3F_C4B_T2F_Quad> m_heldQuads;
+    std::vector<char> m_hidden, m_hides;
     bool m_inFrame = false;
     bool m_flushing = false;
     int m_windowFramebuffer = 0;

@@ -94,4 +94,34 @@ bool TextureCoverage::isOpaque(const Rect& texels) const
     return true;
 }
 
+bool TextureCoverage::opaqueRows(const Rect& texels, float& top, float& bottom) const
+{
+    BlockRange range{};
+    if (!blocksRead(texels, range))
+        return false;
+    int bestFirst = 0, bestEnd = 0; // block rows [first, end)
+    for (int by = range.y0, runFirst = range.y0; by <= range.y1 + 1; ++by) {
+        bool opaque = by <= range.y1;
+        for (int bx = range.x0; opaque && bx <= range.x1; ++bx)
+            opaque = block(bx, by) == kOpaque;
+        if (opaque)
+            continue;
+        if (by - runFirst > bestEnd - bestFirst) {
+            bestFirst = runFirst;
+            bestEnd = by;
+        }
+        runFirst = by + 1;
+    }
+    if (bestEnd == bestFirst)
+        return false;
+    // Coordinates whose filter stays inside those rows, a texel to spare;
+    // past the texture's edges the clamp reads the edge rows.
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    float from = bestFirst == 0 ? -inf : static_cast<float>(bestFirst * kBlock) + 1;
+    float to = bestEnd * kBlock >= m_texelsHigh ? inf : static_cast<float>(bestEnd * kBlock) - 1;
+    top = std::max(from, texels.getMinY());
+    bottom = std::min(to, texels.getMaxY());
+    return bottom > top;
+}
+
 } // namespace engine

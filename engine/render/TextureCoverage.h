@@ -35,6 +35,10 @@ public:
     bool isEmpty(const Rect& texels) const;
     // Every texel a filter may read in the rectangle is opaque.
     bool isOpaque(const Rect& texels) const;
+    // The longest run of rows across the rectangle in which a filter reads
+    // only opaque texels, as the y coordinates [top, bottom] within it;
+    // false when there is none.
+    bool opaqueRows(const Rect& texels, float& top, float& bottom) const;
 
 private:
     struct BlockRange {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -183,6 +184,66 @@ TEST(PlanQuad, SkipsEmptyQuadsAndDrawsOpaqueOnesUnblended)
     // Nothing known, nothing changed.
     V3F_C4B_T2F_Quad unknown = wholePicture();
     EXPECT_EQ(planQuad(unknown, TextureCoverage(), kWide, kHigh), QuadFate::Blend);
+}
+
+// 64 x 32: rows 0-7 half opaque, rows 8-23 opaque, rows 24-31 empty.
+TextureCoverage banded()
+{
+    return TextureCoverage::build(kWide, kHigh, [](int, int y) -> std::uint8_t {
+        return y < 8 ? TextureCoverage::kMixed : y < 24 ? TextureCoverage::kOpaque : TextureCoverage::kEmpty;
+    });
+}
+
+TEST(TextureCoverage, OpaqueRowsKeepAFilterInsideThem)
+{
+    float top = 0, bottom = 0;
+    ASSERT_TRUE(banded().opaqueRows(Rect(0, 0, kWide, kHigh), top, bottom));
+    EXPECT_EQ(top, 9);
+    EXPECT_EQ(bottom, 23);
+    // A single half-opaque texel in a row breaks the run there.
+    TextureCoverage dotted = TextureCoverage::build(kWide, kHigh, [](int x, int y) -> std::uint8_t {
+        return x == 40 && y == 12 ? TextureCoverage::kMixed : TextureCoverage::kOpaque;
+    });
+    ASSERT_TRUE(dotted.opaqueRows(Rect(0, 0, kWide, kHigh), top, bottom));
+    EXPECT_EQ(top, 17);
+    EXPECT_EQ(bottom, kHigh);
+    // Left of the dot the rows are whole again.
+    ASSERT_TRUE(dotted.opaqueRows(Rect(0, 0, 30, kHigh), top, bottom));
+    EXPECT_EQ(top, 0);
+    EXPECT_EQ(bottom, kHigh);
+    EXPECT_FALSE(picture().opaqueRows(Rect(0, 0, 40, kHigh), top, bottom));
+}
+
+TEST(PlanQuad, SplitsOffTheOpaqueRowsAlongSharedEdges)
+{
+    QuadPiece pieces[3];
+    V3F_C4B_T2F_Quad whole = wholePicture();
+    ASSERT_EQ(splitOpaqueRows(whole, banded(), kWide, kHigh, pieces), 3u);
+    EXPECT_EQ(pieces[0].fate, QuadFate::Blend);
+    EXPECT_EQ(pieces[1].fate, QuadFate::Opaque);
+    EXPECT_EQ(pieces[2].fate, QuadFate::Blend);
+    // Rows 9 to 23 of the 1:1 quad whose top is at y 232.
+    EXPECT_NEAR(pieces[1].quad.tl.vertices.y, 223, 1e-3);
+    EXPECT_NEAR(pieces[1].quad.bl.vertices.y, 209, 1e-3);
+    for (int k = 0; k < 2; ++k) {
+        // Bit for bit, so that no pixel on the seam is drawn twice or missed.
+        EXPECT_EQ(std::memcmp(&pieces[k].quad.bl, &pieces[k + 1].quad.tl, sizeof(V3F_C4B_T2F)), 0);
+        EXPECT_EQ(std::memcmp(&pieces[k].quad.br, &pieces[k + 1].quad.tr, sizeof(V3F_C4B_T2F)), 0);
+    }
+    for (const QuadPiece& piece : pieces)
+        for (const V3F_C4B_T2F* v : {&piece.quad.tl, &piece.quad.bl, &piece.quad.tr, &piece.quad.br})
+            expectTexelsStayPut(*v);
+    EXPECT_EQ(std::memcmp(&pieces[0].quad.tl, &whole.tl, sizeof(V3F_C4B_T2F)), 0);
+    EXPECT_EQ(std::memcmp(&pieces[2].quad.br, &whole.br, sizeof(V3F_C4B_T2F)), 0);
+
+    // Nothing to split off: a faded colour, too few rows, no band at all.
+    V3F_C4B_T2F_Quad faded = wholePicture(Color4B(255, 255, 255, 200));
+    EXPECT_EQ(splitOpaqueRows(faded, banded(), kWide, kHigh, pieces), 0u);
+    V3F_C4B_T2F_Quad thin = wholePicture();
+    thin.tl.texCoords.v = thin.tr.texCoords.v = 12.0f / kHigh;
+    thin.bl.texCoords.v = thin.br.texCoords.v = 18.0f / kHigh;
+    EXPECT_EQ(splitOpaqueRows(thin, banded(), kWide, kHigh, pieces), 0u);
+    EXPECT_EQ(splitOpaqueRows(wholePicture(), patchOnly(), kWide, kHigh, pieces), 0u);
 }
 
 } // namespace

@@ -44,6 +44,25 @@ Texture2D* ringTexture()
     return texture;
 }
 
+// 50 x 70: a half-opaque top, opaque rows with a jagged empty bottom edge.
+Texture2D* bandTexture()
+{
+    std::vector<unsigned char> rgba = makePixels(50, 70, [](int x, int row) {
+        if (row < 20)
+            return Color4B(90, 30, 30, 120);
+        if (row < 60 - (x * 13) % 9)
+            return Color4B(static_cast<std::uint8_t>(x * 5), 160, static_cast<std::uint8_t>(row * 3), 255);
+        return kClear;
+    });
+    for (std::size_t i = 0; i < rgba.size(); i += 4)
+        for (int c = 0; c < 3; ++c)
+            rgba[i + c] = static_cast<unsigned char>(rgba[i + c] * rgba[i + 3] / 255);
+    Texture2D* texture = Texture2D::createWithData(rgba.data(), Texture2D::PixelFormat::RGBA8888, 50, 70, Size(50, 70));
+    if (texture)
+        texture->setPremultipliedAlpha(true);
+    return texture;
+}
+
 class CullingDrawTest : public SceneDrawTest {
 protected:
     Scene* sampleScene()
@@ -127,6 +146,26 @@ protected:
         Sprite* overView = Sprite::createWithTexture(ring);
         overView->setPosition(Point(1090, 330));
         scene->addChild(overView);
+        // Pictures with opaque rows, upright, scaled, turned and flipped,
+        // over and under others.
+        Texture2D* band = bandTexture();
+        struct BandPlacement {
+            Point position;
+            float scaleX, scaleY, rotation;
+        };
+        for (const BandPlacement& p : {BandPlacement{{80, 250}, 1, 1, 0}, BandPlacement{{180, 260}, 2.2f, 1.4f, 0},
+                                       BandPlacement{{330, 250}, -1.5f, 1, 90}, BandPlacement{{520, 280}, 1, -2, 0}}) {
+            Sprite* sprite = Sprite::createWithTexture(band);
+            sprite->setPosition(p.position);
+            sprite->setScaleX(p.scaleX);
+            sprite->setScaleY(p.scaleY);
+            sprite->setRotation(p.rotation);
+            scene->addChild(sprite);
+        }
+        Sprite* turnedBand = Sprite::createWithTexture(band, Rect(0, 5, 50, 60), true);
+        turnedBand->setPosition(Point(700, 250));
+        turnedBand->setScale(1.8f);
+        scene->addChild(turnedBand);
         LabelTTF* label = LabelTTF::create("文字 Ab", "Arial", 40, Size(300, 120), TextHAlignment::Center,
                                            TextVAlignment::Center);
         label->enableShadow(Size(3, -3), 0.6f, 2);
@@ -148,6 +187,7 @@ TEST_F(CullingDrawTest, CulledFramesMatchWholeQuadsPixelForPixel)
     EXPECT_GT(counts.opaque, 0u);
     EXPECT_GT(counts.skipped, 0u);
     EXPECT_GT(counts.held, 10u);
+    EXPECT_GE(counts.split, 4u);
 
     // Inside a stencil pass quads are drawn whole.
     renderer.beginStencil();
@@ -156,7 +196,7 @@ TEST_F(CullingDrawTest, CulledFramesMatchWholeQuadsPixelForPixel)
     renderer.endStencil();
     std::vector<unsigned char> whole = grab();
     const QuadRenderer::CullCounts& none = renderer.getCullCounts();
-    EXPECT_EQ(none.cut + none.skipped + none.opaque + none.held, 0u);
+    EXPECT_EQ(none.cut + none.skipped + none.opaque + none.split + none.held, 0u);
 
     ASSERT_EQ(culled.size(), whole.size());
     int largest = 0;
