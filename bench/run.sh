@@ -77,31 +77,41 @@ game() {
   (cd "$build" && TUMBLEQUIZ_HOME="$home" measure app/tumblequiz --headless --script "$work/script.txt")
 }
 # cpuPerFrame PREFIX: CPU ms a frame on the screen PREFIX leads to, from two
-# runs that differ only in how long they stay there
+# runs that differ only in how long they stay there; the median of three
+# such pairs, as one pair moves by a few ms with the machine
 cpuPerFrame() {
-  local short long
-  short=$(game "$1
+  local short long i
+  for i in 1 2 3; do
+    short=$(game "$1
 wait 120")
-  long=$(game "$1
+    long=$(game "$1
 wait $((120 + frames))")
-  short=$(echo "$short" | awk '{print $2}')
-  long=$(echo "$long" | awk '{print $2}')
-  awk -v a="$short" -v b="$long" -v n="$frames" 'BEGIN {printf "%.1f", (b - a) * 1000 / n}'
+    short=$(echo "$short" | awk '{print $2}')
+    long=$(echo "$long" | awk '{print $2}')
+    awk -v a="$short" -v b="$long" -v n="$frames" 'BEGIN {printf "%.1f\n", (b - a) * 1000 / n}'
+  done | median
 }
 mb() { awk -v k="$1" 'BEGIN {printf "%.0f", k / 1024}'; }
 
 if [ "$quick" = quick ]; then frames=300; mainFrames=3000; roundWait=1200; else frames=600; mainFrames=10000; roundWait=5700; fi
 
-echo "== question picks (one pick a repetition, 300 repetitions)"
-"$build/bench/bench_picking" --benchmark_format=csv 2> /dev/null > "$work/picks.csv"
-pick() { awk -F, -v name="\"$1/iterations:1/repeats:300_$2\"" '$1 == name {printf "%.3f ms", $4}' "$work/picks.csv"; }
+echo "== question picks (one pick a repetition, 300 repetitions; median of 3 runs)"
+# Three runs, each figure their median: the machine's speed moves in phases of
+# seconds, and a p95 of one run can land in a slow one.
+for i in 1 2 3; do
+  "$build/bench/bench_picking" --benchmark_format=csv 2> /dev/null > "$work/picks$i.csv"
+done
+pick() {
+  for i in 1 2 3; do
+    awk -F, -v name="\"$1/iterations:1/repeats:300_$2\"" '$1 == name {print $4}' "$work/picks$i.csv"
+  done | median | awk '{printf "%.3f ms", $1}'
+}
 row "random deck (随机题卡) pick, median" "$(pick randomDeck median)" "-"
 row "random deck (随机题卡) pick, p95" "$(pick randomDeck p95)" "under 1 ms"
 row "named deck pick, median" "$(pick namedDeck median)" "kept (0.13 ms)"
 
 echo "== CPU per frame, drawing included"
-ref=$("$build/bench/bench_reference_frame" "$frames")
-ref=$(echo "$ref" | awk '{print $3}')
+ref=$(for i in 1 2 3; do "$build/bench/bench_reference_frame" "$frames" | awk '{print $3}'; done | median)
 row "reference frame (clear + 2 window-sized blended quads)" "$ref ms" "-"
 main=$(cpuPerFrame "$toMain")
 round=$(cpuPerFrame "$toRound")
