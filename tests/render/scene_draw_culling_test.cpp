@@ -36,7 +36,7 @@ Texture2D* ringTexture()
     });
     // Premultiplied, as pictures from files are.
     for (std::size_t i = 0; i < rgba.size(); i += 4)
-        for (int c = 0; c < 3; ++c)
+        for (std::size_t c = 0; c < 3; ++c)
             rgba[i + c] = static_cast<unsigned char>(rgba[i + c] * rgba[i + 3] / 255);
     Texture2D* texture = Texture2D::createWithData(rgba.data(), Texture2D::PixelFormat::RGBA8888, 60, 60, Size(60, 60));
     if (texture)
@@ -55,7 +55,7 @@ Texture2D* bandTexture()
         return kClear;
     });
     for (std::size_t i = 0; i < rgba.size(); i += 4)
-        for (int c = 0; c < 3; ++c)
+        for (std::size_t c = 0; c < 3; ++c)
             rgba[i + c] = static_cast<unsigned char>(rgba[i + c] * rgba[i + 3] / 255);
     Texture2D* texture = Texture2D::createWithData(rgba.data(), Texture2D::PixelFormat::RGBA8888, 50, 70, Size(50, 70));
     if (texture)
