@@ -70,29 +70,21 @@ Rect TextureCoverage::inkWithin(const Rect& texels) const
     return Rect(left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top));
 }
 
-bool TextureCoverage::isEmpty(const Rect& texels) const
+bool TextureCoverage::allBlocksAre(const Rect& texels, std::uint8_t kind) const
 {
     BlockRange range{};
     if (!blocksRead(texels, range))
         return false;
     for (int by = range.y0; by <= range.y1; ++by)
         for (int bx = range.x0; bx <= range.x1; ++bx)
-            if (block(bx, by) != kEmpty)
+            if (block(bx, by) != kind)
                 return false;
     return true;
 }
 
-bool TextureCoverage::isOpaque(const Rect& texels) const
-{
-    BlockRange range{};
-    if (!blocksRead(texels, range))
-        return false;
-    for (int by = range.y0; by <= range.y1; ++by)
-        for (int bx = range.x0; bx <= range.x1; ++bx)
-            if (block(bx, by) != kOpaque)
-                return false;
-    return true;
-}
+bool TextureCoverage::isEmpty(const Rect& texels) const { return allBlocksAre(texels, kEmpty); }
+
+bool TextureCoverage::isOpaque(const Rect& texels) const { return allBlocksAre(texels, kOpaque); }
 
 bool TextureCoverage::opaqueRows(const Rect& texels, float& top, float& bottom) const
 {

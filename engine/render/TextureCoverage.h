@@ -47,6 +47,7 @@ private:
     // The blocks holding the texels a filter may read for the rectangle;
     // false when the rectangle misses the texture.
     bool blocksRead(const Rect& texels, BlockRange& range) const;
+    bool allBlocksAre(const Rect& texels, std::uint8_t kind) const;
     std::uint8_t block(int bx, int by) const { return m_blocks[static_cast<std::size_t>(by * m_blocksWide + bx)]; }
 
     int m_texelsWide = 0;

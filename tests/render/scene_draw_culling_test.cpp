@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 using namespace engine;
@@ -22,11 +23,25 @@ using namespace scenedraw;
 
 namespace {
 
+// A w x h texture of the picture, premultiplied as pictures from files are.
+Texture2D* premultiplied(int w, int h, const std::function<Color4B(int, int)>& at)
+{
+    std::vector<unsigned char> rgba = makePixels(w, h, at);
+    for (std::size_t i = 0; i < rgba.size(); i += 4)
+        for (std::size_t c = 0; c < 3; ++c)
+            rgba[i + c] = static_cast<unsigned char>(rgba[i + c] * rgba[i + 3] / 255);
+    Texture2D* texture = Texture2D::createWithData(rgba.data(), Texture2D::PixelFormat::RGBA8888, w, h,
+                                                   Size(static_cast<float>(w), static_cast<float>(h)));
+    if (texture)
+        texture->setPremultipliedAlpha(true);
+    return texture;
+}
+
 // 60 x 60: empty but for a ring of half-opaque texels around an opaque
 // square, 12 texels in from every edge.
 Texture2D* ringTexture()
 {
-    std::vector<unsigned char> rgba = makePixels(60, 60, [](int x, int row) {
+    return premultiplied(60, 60, [](int x, int row) {
         int edge = std::min({x, row, 59 - x, 59 - row});
         if (edge < 12)
             return kClear;
@@ -34,33 +49,18 @@ Texture2D* ringTexture()
             return Color4B(40, 120, 200, 130);
         return Color4B(250, 200, static_cast<std::uint8_t>((x * 7 + row * 3) % 256), 255);
     });
-    // Premultiplied, as pictures from files are.
-    for (std::size_t i = 0; i < rgba.size(); i += 4)
-        for (std::size_t c = 0; c < 3; ++c)
-            rgba[i + c] = static_cast<unsigned char>(rgba[i + c] * rgba[i + 3] / 255);
-    Texture2D* texture = Texture2D::createWithData(rgba.data(), Texture2D::PixelFormat::RGBA8888, 60, 60, Size(60, 60));
-    if (texture)
-        texture->setPremultipliedAlpha(true);
-    return texture;
 }
 
 // 50 x 70: a half-opaque top, opaque rows with a jagged empty bottom edge.
 Texture2D* bandTexture()
 {
-    std::vector<unsigned char> rgba = makePixels(50, 70, [](int x, int row) {
+    return premultiplied(50, 70, [](int x, int row) {
         if (row < 20)
             return Color4B(90, 30, 30, 120);
         if (row < 60 - (x * 13) % 9)
             return Color4B(static_cast<std::uint8_t>(x * 5), 160, static_cast<std::uint8_t>(row * 3), 255);
         return kClear;
     });
-    for (std::size_t i = 0; i < rgba.size(); i += 4)
-        for (std::size_t c = 0; c < 3; ++c)
-            rgba[i + c] = static_cast<unsigned char>(rgba[i + c] * rgba[i + 3] / 255);
-    Texture2D* texture = Texture2D::createWithData(rgba.data(), Texture2D::PixelFormat::RGBA8888, 50, 70, Size(50, 70));
-    if (texture)
-        texture->setPremultipliedAlpha(true);
-    return texture;
 }
 
 class CullingDrawTest : public SceneDrawTest {
