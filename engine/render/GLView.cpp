@@ -1,10 +1,9 @@
 #include "engine/render/GLView.h"
 
-#include "engine/render/QuadRenderer.h"
-
 #include "engine/platform/Log.h"
 #include "engine/render/GL.h"
 #include "engine/render/GLStateCache.h"
+#include "engine/render/QuadRenderer.h"
 #include "engine/render/VertexStream.h"
 #include "engine/render/backends/EglPbufferBackend.h"
 #include "engine/render/backends/SdlWindowBackend.h"

@@ -65,8 +65,6 @@ V3F_C4B_T2F at(const V3F_C4B_T2F_Quad& q, float s, float t)
     return v;
 }
 
-// Cuts the quad to the texel rectangle keep (inside its own); false when
-// the quad's texture does not run along its sides.
 // How the texture runs along the quad's sides: u along tl -> tr and v along
 // tl -> bl, or (a frame turned in its atlas) v along tl -> tr and u down.
 enum class Axes { Across, Turned, Neither };
@@ -85,6 +83,8 @@ Axes axesOf(const V3F_C4B_T2F_Quad& q, float wide, float high)
     return Axes::Neither;
 }
 
+// Cuts the quad to the texel rectangle keep (inside its own); false when
+// the quad's texture does not run along its sides.
 bool cut(V3F_C4B_T2F_Quad& q, const Rect& keep, float wide, float high)
 {
     Uv tl = texel(q.tl.texCoords, wide, high), tr = texel(q.tr.texCoords, wide, high);
