@@ -3,7 +3,7 @@
 # Everything runs headless (Mesa's software renderer at 1136 x 640) against
 # the local server; ratios are measured in this one run, so a loaded machine
 # moves both sides alike.
-#   bench/run.sh            every figure (about a quarter of an hour)
+#   bench/run.sh            every figure (a few minutes on 15 cores)
 #   bench/run.sh quick      shorter runs for the whole-program figures
 set -euo pipefail
 
