@@ -65,7 +65,8 @@ void QuadRenderer::endFrame()
     m_inFrame = false;
 }
 
-bool QuadRenderer::mayHold(const GLProgram& program, const V3F_C4B_T2F_Quad* quads, std::size_t count) const
+bool QuadRenderer::mayHold(const GLProgram& program, const V3F_C4B_T2F_Quad* quads, std::size_t count,
+                           const Mat4& mvp) const
 {
     // Only the window's own frame, only programs whose one uniform is the
     // matrix, and only while nothing else holds the stencil.
@@ -78,7 +79,6 @@ bool QuadRenderer::mayHold(const GLProgram& program, const V3F_C4B_T2F_Quad* qua
         return false;
     // A held draw replaces the depth of its vertices; a vertex beyond the
     // near or far plane would then no longer be clipped.
-    const Mat4 mvp = MatrixStack::getInstance().getMVP();
     for (std::size_t i = 0; i < count; ++i)
         for (const V3F_C4B_T2F* v : {&quads[i].tl, &quads[i].bl, &quads[i].tr, &quads[i].br}) {
             const float* m = mvp.m;
@@ -92,14 +92,14 @@ bool QuadRenderer::mayHold(const GLProgram& program, const V3F_C4B_T2F_Quad* qua
 }
 
 void QuadRenderer::hold(const V3F_C4B_T2F_Quad* quads, std::size_t count, GLProgram* program, Texture2D* texture,
-                        BlendFunc blend, bool opaque)
+                        BlendFunc blend, bool opaque, const Mat4& mvp)
 {
     Held held;
     held.program = program;
     held.texture = texture;
     held.blend = blend;
     held.opaque = opaque;
-    held.mvp = MatrixStack::getInstance().getMVP();
+    held.mvp = mvp;
     held.left = held.bottom = 1e30f;
     held.right = held.top = -1e30f;
     const float* m = held.mvp.m;
@@ -226,13 +226,14 @@ void QuadRenderer::drawQuads(const V3F_C4B_T2F_Quad* quads, std::size_t count, G
 {
     if (!quads || count == 0 || !program || !program->getProgram())
         return;
-    const bool holding = mayHold(*program, quads, count);
+    const Mat4 mvp = MatrixStack::getInstance().getMVP();
+    const bool holding = mayHold(*program, quads, count, mvp);
     if (!holding)
         flush();
     auto draw = [&](const V3F_C4B_T2F_Quad* run, std::size_t n, bool opaque) {
         BlendFunc runBlend = opaque ? BlendFunc::DISABLE : blend;
         if (holding)
-            hold(run, n, program, texture, runBlend, opaque);
+            hold(run, n, program, texture, runBlend, opaque, mvp);
         else
             issue(run, n, program, texture, runBlend);
     };

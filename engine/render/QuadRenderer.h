@@ -61,9 +61,9 @@ private:
     void issue(const V3F_C4B_T2F_Quad* quads, std::size_t count, GLProgram* program, Texture2D* texture,
                BlendFunc blend, bool matricesFromStack = true);
     bool mayCull(const GLProgram& program, const Texture2D* texture, BlendFunc blend) const;
-    bool mayHold(const GLProgram& program, const V3F_C4B_T2F_Quad* quads, std::size_t count) const;
+    bool mayHold(const GLProgram& program, const V3F_C4B_T2F_Quad* quads, std::size_t count, const Mat4& mvp) const;
     void hold(const V3F_C4B_T2F_Quad* quads, std::size_t count, GLProgram* program, Texture2D* texture,
-              BlendFunc blend, bool opaque);
+              BlendFunc blend, bool opaque, const Mat4& mvp);
     void drawHeld(std::size_t index);
 
     struct Held {

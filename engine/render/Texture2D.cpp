@@ -7,7 +7,6 @@
 #include "engine/render/GLStateCache.h"
 #include "engine/render/GLView.h"
 #include "engine/render/Image.h"
-#include "engine/render/QuadRenderer.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/VertexStream.h"
 
@@ -221,11 +220,12 @@ bool Texture2D::reloadWithImage(Image* image)
 
 bool Texture2D::upload(const void* data)
 {
-    QuadRenderer::getInstance().flush();
     // Drain older errors so that the check below sees only this upload's.
     while (glGetError() != GL_NO_ERROR) {
     }
     glGenTextures(1, &m_name);
+    // Binding (like deleting) draws the quads held back first, so none of
+    // them samples what this upload changes.
     GLStateCache::getInstance().bindTexture2D(m_name);
     // Rows are packed tightly; tell GL the largest alignment they keep.
     std::size_t rowBytes = static_cast<std::size_t>(m_pixelsWide) * getBitsPerPixel(m_format) / 8;
@@ -249,8 +249,6 @@ bool Texture2D::upload(const void* data)
 
 void Texture2D::applyTexParameters()
 {
-    // Held quads sample with the parameters they were drawn with.
-    QuadRenderer::getInstance().flush();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(m_params.minFilter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(m_params.magFilter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(m_params.wrapS));
