@@ -3,6 +3,7 @@
 #include "game/GameRandom.h"
 #include "game/PlayRound.h"
 #include "game/Player.h"
+#include "game/TableValues.h"
 
 #include "framework/QMData.h"
 #include "framework/QMUmeng.h"
@@ -29,32 +30,13 @@ std::unique_ptr<MetaData>& instance()
     return shared;
 }
 
-const QMData* element(const QMData* array, int index) { return array ? (*array)[index] : nullptr; }
-
-const QMData* member(const QMData* dict, const char* key)
-{
-    if (!dict || dict->m_type != QMDataTypeDict)
-        return nullptr;
-    return (*dict)[std::string(key)];
-}
-
-int number(const QMData* value) { return value && value->m_type == QMDataTypeNumber ? value->m_int : 0; }
-
-const char* text(const QMData* value) { return value ? value->asString() : ""; }
-
-int count(const QMData* array) { return array && array->m_type == QMDataTypeArray ? array->size() : 0; }
-
-// Weights below zero would turn the shares upside down; they count as 0.
-std::int64_t weightOf(const QMData* pair) { return std::max(0, number(element(pair, 1))); }
-
-std::int64_t weightTotal(const QMData* deck)
-{
-    const QMData* categories = member(deck, "category");
-    std::int64_t total = 0;
-    for (int i = 0; i < count(categories); ++i)
-        total += weightOf(element(categories, i));
-    return total;
-}
+using tables::count;
+using tables::element;
+using tables::member;
+using tables::number;
+using tables::text;
+using tables::weightOf;
+using tables::weightTotal;
 
 Question questionFrom(const QMData* word)
 {
@@ -112,13 +94,17 @@ void MetaData::loadTables()
     m_cipher->Init(engine::Settings::shared().getString("dataFileKeyText"));
     m_channels = loadTable(m_cipher.get(), "res/static/channels.qjs");
     m_category = loadTable(m_cipher.get(), "res/static/category.qjs");
+    layOutTables();
 }
+
+void MetaData::layOutTables() { m_drawTables = DrawTables(m_channels, m_category); }
 
 void MetaData::releaseTables()
 {
     m_channels.reset();
     m_category.reset();
     m_cipher.reset();
+    m_drawTables = DrawTables();
 }
 
 void MetaData::reload() { loadTables(); }
@@ -126,11 +112,13 @@ void MetaData::reload() { loadTables(); }
 void MetaData::setChannels(QMData* channels)
 {
     m_channels = channels;
+    layOutTables();
 }
 
 void MetaData::setCategory(QMData* category)
 {
     m_category = category;
+    layOutTables();
 }
 
 void MetaData::setBlackListClearedHandler(std::function<void()> handler) { m_blackListCleared = std::move(handler); }
@@ -260,28 +248,20 @@ std::vector<Question> MetaData::generateRandQuestions(bool /*isTrial*/)
     for (int attempt = 0; attempt < 2; ++attempt) {
         m_availableWordCount = 0;
         result.clear();
-        const int decks = count(m_channels);
-        std::vector<std::int64_t> totals(static_cast<std::size_t>(std::max(decks, 0)));
+        const std::vector<DrawTables::Deck>& decks = m_drawTables.decks();
         int lastDrawn = -1;
-        for (int d = 0; d < decks; ++d) {
-            totals[static_cast<std::size_t>(d)] = weightTotal(element(m_channels, d));
-            if (totals[static_cast<std::size_t>(d)] > 0)
-                lastDrawn = d;
-        }
-        for (int d = 0; d < decks; ++d) {
-            const std::int64_t total = totals[static_cast<std::size_t>(d)];
+        for (std::size_t d = 0; d < decks.size(); ++d)
+            if (decks[d].total > 0)
+                lastDrawn = static_cast<int>(d);
+        for (std::size_t d = 0; d < decks.size(); ++d) {
             // A deck whose weights add up to nothing has no share to give.
-            if (total <= 0)
+            if (decks[d].total <= 0)
                 continue;
-            m_isLastDeck = d == lastDrawn;
-            const QMData* categories = member(element(m_channels, d), "category");
-            for (int i = 0; i < count(categories); ++i) {
-                const QMData* pair = element(categories, i);
-                const QMData* words = member(m_category, text(element(pair, 0)));
-                if (count(words) < 1)
-                    continue;
-                const int n = static_cast<int>(weightOf(pair) * static_cast<std::int64_t>(kRoundWords) / total) + 1;
-                pickRandWords(words, n, result);
+            m_isLastDeck = static_cast<int>(d) == lastDrawn;
+            const std::int64_t total = decks[d].total;
+            for (const DrawTables::Category& category : decks[d].categories) {
+                const int n = static_cast<int>(category.weight * static_cast<std::int64_t>(kRoundWords) / total) + 1;
+                pickRandWords(category.words, n, result);
             }
         }
         m_isLastDeck = false;
@@ -307,8 +287,9 @@ MetaData::BlackListSet MetaData::blackListSet()
 
 bool MetaData::_pickRandQuestions(const QMData* words, int n, bool /*isTrial*/, std::vector<Question>& out)
 {
+    std::vector<DrawTables::Word> scratch;
     std::vector<const QMData*> picked;
-    if (!pickRandWords(words, n, picked))
+    if (!pickRandWords(m_drawTables.wordsOf(words, scratch), n, picked))
         return false;
     out.clear();
     out.reserve(picked.size());
@@ -317,21 +298,19 @@ bool MetaData::_pickRandQuestions(const QMData* words, int n, bool /*isTrial*/, 
     return true;
 }
 
-bool MetaData::pickRandWords(const QMData* words, int n, std::vector<const QMData*>& out)
+bool MetaData::pickRandWords(std::span<const DrawTables::Word> words, int n, std::vector<const QMData*>& out)
 {
     Player* player = Player::shared();
     std::optional<BlackListSet> own;
     if (!m_drawBlackList)
         own = blackListSet();
     const BlackListSet& blackList = m_drawBlackList ? *m_drawBlackList : *own;
-    const int size = count(words);
     std::vector<const QMData*> available;
-    available.reserve(static_cast<std::size_t>(std::max(size, 0)));
-    for (int i = 0; i < size; ++i) {
-        const QMData* word = element(words, i);
-        if (blackList.count(text(element(word, 0))))
+    available.reserve(words.size());
+    for (const DrawTables::Word& word : words) {
+        if (blackList.count(word))
             continue;
-        available.push_back(word);
+        available.push_back(word.entry);
         ++m_availableWordCount;
     }
     GameRandom::shuffle(available);

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "engine/base/Ref.h"
+#include "game/DrawTables.h"
 #include "game/Question.h"
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <unordered_set>
 #include <vector>
 
 class QMData;
@@ -71,16 +70,18 @@ public:
     void setBlackListClearedHandler(std::function<void()> handler);
 
 private:
-    using BlackListSet = std::unordered_set<std::string_view>;
+    using BlackListSet = WordTextSet;
     static BlackListSet blackListSet();
     // Appends n of the category's words that are not black-listed, or none.
-    bool pickRandWords(const QMData* words, int n, std::vector<const QMData*>& out);
+    bool pickRandWords(std::span<const DrawTables::Word> words, int n, std::vector<const QMData*>& out);
     void loadTables();
     void releaseTables();
+    void layOutTables();
 
     std::unique_ptr<TEA> m_cipher;
     engine::RefPtr<QMData> m_channels;
     engine::RefPtr<QMData> m_category;
+    DrawTables m_drawTables;
     std::map<int, std::string> m_channelNameByIndex;
     int m_availableWordCount = 0;
     bool m_isLastDeck = false;

@@ -208,6 +208,32 @@ TEST_F(PickingTest, ScriptedRandomnessGivesTheDrawItMust)
     EXPECT_EQ(drawn, expected);
 }
 
+TEST_F(PickingTest, ScriptedRandomnessGivesTheRandomDeckDrawItMust)
+{
+    // Two decks, one of them shared by two categories, and the same category
+    // named by two decks: every pair draws on its own.
+    tables({{"甲", {{"A", 1}, {"B", 1}}}, {"乙", {{"C", 1}}}, {"丙", {{"A", 0}, {"C", 0}}}},
+           {{"A", 30}, {"B", 30}, {"C", 60}});
+    for (const char* word : {"A2", "A30", "C5"})
+        Player::shared()->addToBlackList(word);
+    // Each pair asks for share + 1: A and B 26, C 51. With every draw 0 a
+    // category's available words, in table order, turn into
+    // [last, first, second, ...]; the 103 words picked then do the same, and
+    // the first 50 stay.
+    GameRandom::setSource([] { return 0L; });
+    std::vector<std::string> expected = {"C51", "A29", "A1"};
+    for (int i = 3; i <= 26; ++i)
+        expected.push_back("A" + std::to_string(i));
+    expected.push_back("B30");
+    for (int i = 1; i <= 22; ++i)
+        expected.push_back("B" + std::to_string(i));
+    std::vector<std::string> drawn;
+    for (const Question& q : MetaData::shared()->generateRandQuestions(false))
+        drawn.push_back(q.word);
+    EXPECT_EQ(drawn, expected);
+    EXPECT_EQ(MetaData::shared()->getAvailableWordCount(), 28 + 30 + 59);
+}
+
 TEST_F(PickingTest, SeededGeneratorGivesThe48BitSequence)
 {
     // lrand48: X' = (0x5DEECE66D X + 0xB) mod 2^48, seeded with the seed in
