@@ -70,6 +70,8 @@ void VideoCaptureSprite::startCaptureWithTime(float)
 {
     // The grab saves nothing (the player's file grab is empty), so the worker
     // never touches the player: engine objects stay on the rendering thread.
+    // The queue is made here, on that thread, before any worker queues on it.
+    MTNotificationQueue::sharedNotificationQueue();
     std::thread([] {
         // Unlocked on every way out.
         struct Held {
