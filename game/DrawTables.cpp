@@ -2,7 +2,7 @@
 
 #include "game/TableValues.h"
 
-#include <cstring>
+#include <algorithm>
 
 using tables::count;
 using tables::element;
