@@ -22,10 +22,6 @@ QuadRenderer& QuadRenderer::getInstance()
 
 namespace {
 
-constexpr unsigned kOne = 1;
-constexpr unsigned kSrcAlpha = 0x0302;
-constexpr unsigned kOneMinusSrcAlpha = 0x0303;
-
 // Depths step down from the far plane by this much a held draw: a 24-bit
 // depth buffer keeps 2^20 steps apart.
 constexpr float kDepthStep = 2.0f / (1 << 20);
@@ -36,6 +32,18 @@ int boundFramebuffer()
     GLint framebuffer = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
     return framebuffer;
+}
+
+struct ClipPoint {
+    float x, y, z, w;
+};
+
+ClipPoint toClip(const Mat4& mvp, const Vec3& vertex)
+{
+    const float* m = mvp.m;
+    const float x = vertex.x, y = vertex.y, z = vertex.z;
+    return {m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
+            m[2] * x + m[6] * y + m[10] * z + m[14], m[3] * x + m[7] * y + m[11] * z + m[15]};
 }
 
 void applyScissor(bool enabled, const int* box)
@@ -81,11 +89,8 @@ bool QuadRenderer::mayHold(const GLProgram& program, const V3F_C4B_T2F_Quad* qua
     // near or far plane would then no longer be clipped.
     for (std::size_t i = 0; i < count; ++i)
         for (const V3F_C4B_T2F* v : {&quads[i].tl, &quads[i].bl, &quads[i].tr, &quads[i].br}) {
-            const float* m = mvp.m;
-            float x = v->vertices.x, y = v->vertices.y, z = v->vertices.z;
-            float clipZ = m[2] * x + m[6] * y + m[10] * z + m[14];
-            float clipW = m[3] * x + m[7] * y + m[11] * z + m[15];
-            if (!(clipW > 0 && clipZ > -clipW && clipZ < clipW))
+            const ClipPoint p = toClip(mvp, v->vertices);
+            if (!(p.w > 0 && p.z > -p.w && p.z < p.w))
                 return false;
         }
     return true;
@@ -102,13 +107,10 @@ void QuadRenderer::hold(const V3F_C4B_T2F_Quad* quads, std::size_t count, GLProg
     held.mvp = mvp;
     held.left = held.bottom = 1e30f;
     held.right = held.top = -1e30f;
-    const float* m = held.mvp.m;
     for (std::size_t i = 0; i < count; ++i)
         for (const V3F_C4B_T2F* v : {&quads[i].tl, &quads[i].bl, &quads[i].tr, &quads[i].br}) {
-            float x = v->vertices.x, y = v->vertices.y, z = v->vertices.z;
-            float w = m[3] * x + m[7] * y + m[11] * z + m[15];
-            float nx = (m[0] * x + m[4] * y + m[8] * z + m[12]) / w;
-            float ny = (m[1] * x + m[5] * y + m[9] * z + m[13]) / w;
+            const ClipPoint p = toClip(mvp, v->vertices);
+            const float nx = p.x / p.w, ny = p.y / p.w;
             held.left = std::min(held.left, nx);
             held.right = std::max(held.right, nx);
             held.bottom = std::min(held.bottom, ny);
@@ -211,11 +213,11 @@ bool QuadRenderer::mayCull(const GLProgram& program, const Texture2D* texture, B
         return false;
     // Under these an empty texel (a fragment of alpha 0) leaves the pixel as
     // it was, and an opaque one replaces it.
-    if (blend.dst != kOneMinusSrcAlpha)
+    if (blend.dst != GL_ONE_MINUS_SRC_ALPHA)
         return false;
     switch (program.getFragment()) {
-    case GLProgram::Fragment::TextureTimesColor: return blend.src == kOne || blend.src == kSrcAlpha;
-    case GLProgram::Fragment::ColorWithTextureAlpha: return blend.src == kSrcAlpha;
+    case GLProgram::Fragment::TextureTimesColor: return blend.src == GL_ONE || blend.src == GL_SRC_ALPHA;
+    case GLProgram::Fragment::ColorWithTextureAlpha: return blend.src == GL_SRC_ALPHA;
     case GLProgram::Fragment::Custom: return false;
     }
     return false;
